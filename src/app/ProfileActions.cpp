@@ -1,74 +1,131 @@
 #include "app/ProfileActions.h"
 
 #include "app/CMainWnd.h"
+#include "app/MessageTable.h"
+#include "app/NotificationRouter.h"
 #include "devices/CZentrelUSBDevice.h"
 #include "platform/DebugTrace.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/ProfileList.h"
+#include "ui/COptionUI.h"
 
 namespace kx520 {
 
+namespace {
+
+// The editor tabs in their order: tab 1 is the lighting page.
+constexpr const char* kEditorTabs[] = {"deng_Op_tab",   "key_Op_tab",    "macro_Op_tab",
+                                       "system_Op_tab", "cursor_Op_tab", "6533_voice_Op_tab",
+                                       "magic_Op_tab",  "Virtual7.1_Op_tab"};
+
+}  // namespace
+
 ProfileActions::ProfileActions(CMainWnd& window) : m_window(window) {}
 
-bool ProfileActions::OnClick(const QString& name) {
+CDeviceProfileUI* ProfileActions::Profiles() const {
     CZentrelUSBDevice* device = m_window.CurrentDevice();
-    CDeviceProfileUI* profiles = device != nullptr ? device->ProfileControl() : nullptr;
-    auto is = [&name](const char* wanted) {
-        return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-    };
-    if (profiles == nullptr) {
-        return false;
+    return device != nullptr ? device->ProfileControl() : nullptr;
+}
+
+void ProfileActions::AddProfileRoute(NotificationRouter& routes, const char* name, bool exact,
+                                     void (ProfileActions::*action)(CDeviceProfileUI&)) {
+    routes.Add({ui::notify::kClick, name, exact ? NameMatch::Exact : NameMatch::CaseInsensitive,
+                [this, action](const ui::Notification&, int) {
+                    if (CDeviceProfileUI* profiles = Profiles()) {
+                        (this->*action)(*profiles);
+                    }
+                }});
+}
+
+void ProfileActions::AddRoutes(NotificationRouter& routes, MessageTable& timers) {
+    AddProfileRoute(routes, "device_add_btn", false, &ProfileActions::Add);
+    AddProfileRoute(routes, "device_sub_btn", false, &ProfileActions::Delete);
+    AddProfileRoute(routes, "device_copy_btn", false, &ProfileActions::Copy);
+    AddProfileRoute(routes, "device_export_btn", false, &ProfileActions::Export);
+    AddProfileRoute(routes, "device_import_btn", false, &ProfileActions::Import);
+    AddProfileRoute(routes, "device_reset_btn", false, &ProfileActions::Reset);
+    AddProfileRoute(routes, "device_profile_edit_save_btn", false, &ProfileActions::Rename);
+    AddProfileRoute(routes, "profile_fun_spread_btn", true, &ProfileActions::ToggleExpanded);
+
+    routes.Add({ui::notify::kItemSelect, "device_profile_combo", NameMatch::CaseInsensitive,
+                [this](const ui::Notification&, int) {
+                    m_window.SetTimer(kProfileSwitchTimer, 400);
+                }});
+    timers.Add({kProfileSwitchTimer, false, false, false,
+                [this](uintptr_t, intptr_t) { SwitchProfile(); }});
+
+    for (int tab = 1; tab <= static_cast<int>(std::size(kEditorTabs)); ++tab) {
+        routes.Add({ui::notify::kSelectChanged, kEditorTabs[tab - 1], NameMatch::CaseInsensitive,
+                    [this, tab](const ui::Notification& notification, int) {
+                        // Only the tab being selected acts, not the one left.
+                        auto* option = dynamic_cast<ui::COptionUI*>(notification.sender);
+                        if (option != nullptr && option->IsSelected()) {
+                            OnEditorTab(tab);
+                        }
+                    }});
     }
-    if (is("device_add_btn")) {
-        profiles->NewProfile();
-    } else if (is("device_sub_btn")) {
-        if (profiles->DeleteProfile()) {
-            ReloadDeviceProfile();
-        }
-    } else if (is("device_copy_btn")) {
-        profiles->CopyProfile();
-    } else if (is("device_export_btn")) {
-        const QString path = profiles->GetCurrentIndex() >= 0 ? m_window.AskFile(true) : QString();
-        QString error;
-        if (!path.isEmpty() && !profiles->ExportProfile(path, &error)) {
-            DebugTrace(("export: " + error).toStdString());
-            m_window.Ask(QStringLiteral("message_profile_export"), 0);
-        }
-    } else if (is("device_import_btn")) {
-        const QString path = profiles->GetCurrentIndex() >= 0 ? m_window.AskFile(false) : QString();
-        QString error;
-        if (!path.isEmpty() && !profiles->ImportProfile(path, &error)) {
-            DebugTrace(("import: " + error).toStdString());
-            m_window.Ask(QStringLiteral("message_profile_import"), 0);
-        }
-    } else if (is("device_reset_btn")) {
-        if (m_window.Ask(QStringLiteral("message_text_22"), 1) != 1) {
-            return true;
-        }
-        if (!profiles->ResetProfile()) {
-            m_window.Ask(QStringLiteral("message_profile_reset"), 0);
-            return true;
-        }
+}
+
+void ProfileActions::Add(CDeviceProfileUI& profiles) {
+    profiles.NewProfile();
+}
+
+void ProfileActions::Copy(CDeviceProfileUI& profiles) {
+    profiles.CopyProfile();
+}
+
+void ProfileActions::ToggleExpanded(CDeviceProfileUI& profiles) {
+    profiles.ToggleExpanded();
+}
+
+void ProfileActions::Delete(CDeviceProfileUI& profiles) {
+    if (profiles.DeleteProfile()) {
         ReloadDeviceProfile();
-    } else if (is("device_profile_edit_save_btn")) {
-        const QString edited = profiles->GetNameEditText();
-        if (edited.isEmpty()) {
-            return true;  // an empty edit starts no rename
-        }
-        const int result = profiles->RenameProfile(edited);
-        if (result == profiles::ProfileList::kRenameInUse) {
-            m_window.Ask(QStringLiteral("message_text_5"), 0);
-        } else if (result == profiles::ProfileList::kRenameBlank) {
-            m_window.Ask(QStringLiteral("message_text_25"), 0);
-        } else if (result == profiles::ProfileList::kRenameFailed) {
-            m_window.Ask(QStringLiteral("message_profile_save"), 0);
-        }
-    } else if (name == QLatin1String("profile_fun_spread_btn")) {
-        profiles->ToggleExpanded();
-    } else {
-        return false;
     }
-    return true;
+}
+
+void ProfileActions::Export(CDeviceProfileUI& profiles) {
+    const QString path = profiles.GetCurrentIndex() >= 0 ? m_window.AskFile(true) : QString();
+    QString error;
+    if (!path.isEmpty() && !profiles.ExportProfile(path, &error)) {
+        DebugTrace(("export: " + error).toStdString());
+        m_window.Ask(QStringLiteral("message_profile_export"), 0);
+    }
+}
+
+void ProfileActions::Import(CDeviceProfileUI& profiles) {
+    const QString path = profiles.GetCurrentIndex() >= 0 ? m_window.AskFile(false) : QString();
+    QString error;
+    if (!path.isEmpty() && !profiles.ImportProfile(path, &error)) {
+        DebugTrace(("import: " + error).toStdString());
+        m_window.Ask(QStringLiteral("message_profile_import"), 0);
+    }
+}
+
+void ProfileActions::Reset(CDeviceProfileUI& profiles) {
+    if (m_window.Ask(QStringLiteral("message_text_22"), 1) != 1) {
+        return;
+    }
+    if (!profiles.ResetProfile()) {
+        m_window.Ask(QStringLiteral("message_profile_reset"), 0);
+        return;
+    }
+    ReloadDeviceProfile();
+}
+
+void ProfileActions::Rename(CDeviceProfileUI& profiles) {
+    const QString edited = profiles.GetNameEditText();
+    if (edited.isEmpty()) {
+        return;  // an empty edit starts no rename
+    }
+    const int result = profiles.RenameProfile(edited);
+    if (result == profiles::ProfileList::kRenameInUse) {
+        m_window.Ask(QStringLiteral("message_text_5"), 0);
+    } else if (result == profiles::ProfileList::kRenameBlank) {
+        m_window.Ask(QStringLiteral("message_text_25"), 0);
+    } else if (result == profiles::ProfileList::kRenameFailed) {
+        m_window.Ask(QStringLiteral("message_profile_save"), 0);
+    }
 }
 
 void ProfileActions::OnEditorTab(int tab) {
@@ -83,8 +140,7 @@ void ProfileActions::OnEditorTab(int tab) {
 }
 
 void ProfileActions::SwitchProfile() {
-    CZentrelUSBDevice* device = m_window.CurrentDevice();
-    CDeviceProfileUI* profiles = device != nullptr ? device->ProfileControl() : nullptr;
+    CDeviceProfileUI* profiles = Profiles();
     if (profiles == nullptr || profiles->GetCurrentIndex() < 0) {
         return;
     }
