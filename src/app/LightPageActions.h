@@ -1,0 +1,27 @@
+#pragma once
+
+namespace kx520 {
+
+class CMainWnd;
+class NotificationRouter;
+
+// The rows of the lighting page, for the current device when it has one:
+// each change is read from the page, kept in the device's light setting
+// (or its music setting) and applied; and the same effect on every
+// lighting device.
+class LightPageActions {
+public:
+    explicit LightPageActions(CMainWnd& window) : m_window(window) {}
+
+    void AddRoutes(NotificationRouter& routes);
+    // Every open lighting device takes the current device's effect (as its
+    // own kind numbers it) with the same brightness, speed, direction and
+    // colours, and is marked as synchronised. False when the current
+    // effect has no counterpart on the other kinds.
+    bool ApplySameMode();
+
+private:
+    CMainWnd& m_window;
+};
+
+}  // namespace kx520
