@@ -45,7 +45,9 @@ protected:
         for (const test::TraceLine& line : test::Requests(test::ReadTrace(trace))) {
             reads += line.product == "keyboard" && line.Command() == kCmdReadConfig ? 1 : 0;
         }
-        return reads >= 2;  // the profile byte, then its record
+        // The profile byte, then its record, and the page has taken them:
+        // an option clicked before that would be overwritten by the read.
+        return reads >= 2 && test::OptionIs("keyboard", "busy", false);
     }
     std::string GsettingsLog() const { return test::ReadAll(temp.Path() + "/gsettings.log"); }
 
