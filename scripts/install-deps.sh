@@ -23,6 +23,8 @@ packages=(
     # store, libproxy for the user's proxy. The tests run a loopback service
     # (cpp-httplib) with a CA that openssl makes at test time.
     libcurl4-openssl-dev ca-certificates libproxy-dev libcpp-httplib-dev openssl
+    # The music light's capture program: the spectrum through kissfft.
+    libkissfft-dev
 )
 
 missing=()
