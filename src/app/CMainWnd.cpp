@@ -7,6 +7,7 @@
 
 #include "catalog/DeviceCatalog.h"
 #include "devicelink/DeviceLinkManager.h"
+#include "app/AudioCaptureLink.h"
 #include "app/FirmwareUpdater.h"
 #include "app/MainWindowControls.h"
 #include "app/SettingsWindowLauncher.h"
@@ -64,7 +65,8 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
       m_tray(std::make_unique<TrayController>(*this)),
       m_settingsWindow(std::make_unique<SettingsWindowLauncher>(*this)),
       m_updater(std::make_unique<FirmwareUpdater>(*this)),
-      m_syncLight(std::make_unique<SyncLightThread>()) {
+      m_syncLight(std::make_unique<SyncLightThread>()),
+      m_audio(std::make_unique<AudioCaptureLink>(*this)) {
     setWindowTitle(QLatin1String(kProductName));
     // Routing order matters where names could overlap: the window's own
     // controls first, then the selector, then the profile list.
@@ -78,6 +80,7 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
     m_systemPageActions->AddRoutes(m_router);
     m_shootPageActions->AddRoutes(m_router);
     m_headsetPageActions->AddRoutes(m_router);
+    m_audio->AddRoutes(m_router);
     m_windowMessages->AddTo(m_messages, m_timers);
     m_tray->AddMessages(m_messages, m_timers);
     AddMenuItems();
@@ -148,8 +151,10 @@ void CMainWnd::OnWindowInit() {
     m_scan->Start();
     m_workers.Add(*m_scan);
     m_syncLight->Start();
+    m_audio->Start();
     SetTimer(kFitTimer, 100);
     m_initialised = true;
+    m_audio->LoadAudioFile(true);
 }
 
 bool CMainWnd::Shutdown() {
@@ -168,6 +173,7 @@ bool CMainWnd::Shutdown() {
     }
     m_syncLight->Stop();
     const bool inTime = m_workers.StopAll();
+    m_audio->Stop();
     m_tray->HideIcon();
     return inTime;
 }
@@ -304,26 +310,8 @@ bool CMainWnd::PostFromOutside(const QString& name, quint32 wParam, qint64 lPara
 }
 
 bool CMainWnd::AcceptCopyData(quint32 kind, const QByteArray& data) {
-    if (!m_audioData.Accept(kind, data.constData(), static_cast<size_t>(data.size()))) {
-        return false;
-    }
     const auto& keyboards = m_devices->DevicesOf(DeviceLinkManager::Keyboards);
-    CZentrelUSBDevice* keyboard = keyboards.empty() ? nullptr : keyboards.front();
-    if (kind == AudioCopyData::kSpectrum) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(m_audioData.Spectrum().data());
-        const auto bands = m_spectrum.Take(std::span<const uint8_t>(bytes, SpectrumBands::kFrameBytes));
-        if (bands && keyboard != nullptr) {
-            keyboard->SetAudioBands(bands->data(), bands->size());
-        }
-        return true;
-    }
-    // The music state: six 32-bit values at its start.
-    std::array<int, 6> values{};
-    std::memcpy(values.data(), m_audioData.State().data(), sizeof values);
-    if (keyboard != nullptr) {
-        keyboard->SetHostValues(values.data(), values.size());
-    }
-    return true;
+    return m_audio->AcceptCopyData(kind, data, keyboards.empty() ? nullptr : keyboards.front());
 }
 
 // --- dialogs --------------------------------------------------------------------

@@ -4,8 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "lighting/AudioCopyData.h"
-#include "lighting/SpectrumBands.h"
 #include "devicelink/DeviceOptionList.h"
 #include "discovery/DeviceScanThread.h"
 #include "discovery/DeviceSelector.h"
@@ -20,6 +18,7 @@
 
 namespace kx520 {
 
+class AudioCaptureLink;
 class CZentrelUSBDevice;
 class DeviceLinkManager;
 class MainWindowMessages;
@@ -113,6 +112,8 @@ public:
     FirmwareUpdater& Updater() { return *m_updater; }
     bool UpdaterFlag() const override;
     SyncLightThread& SyncLight() override { return *m_syncLight; }
+    // The audio-capture program and the audio-light styles it is given.
+    AudioCaptureLink& Audio() { return *m_audio; }
     SettingsStore& Settings() { return m_settings; }
     void OpenAboutWindow();
     void OpenAudioStyleWindow();
@@ -279,8 +280,7 @@ private:
     bool m_shutDown = false;
     bool m_exiting = false;
     int m_instanceMessages = 0;
-    AudioCopyData m_audioData;
-    SpectrumBands m_spectrum;
+    std::unique_ptr<AudioCaptureLink> m_audio;
 };
 
 }  // namespace kx520

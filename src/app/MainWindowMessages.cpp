@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/AudioCaptureLink.h"
 #include "app/CMainWnd.h"
 #include "app/FirmwareUpdater.h"
+#include "catalog/WorkToolBlock.h"
+#include "desktop/WorkToolClient.h"
 #include "app/SettingsWindowLauncher.h"
 #include "devicelink/DeviceLinkManager.h"
 #include "discovery/DeviceSelector.h"
@@ -43,9 +46,17 @@ bool IsRecordingMouse(std::string_view name) {
     return name.starts_with("WM_HOOK_KEY_MSMACRO");
 }
 
-bool IsHookOrGameEvent(std::string_view name) {
-    return name.starts_with("WM_HOOK_") || name.starts_with("UWM_") ||
-           name.starts_with("Game_");
+// The work tool's question: the catalogue, to whoever owns its name.
+void AnswerWorkTool() {
+    const auto block = WorkToolBlock::Build();
+    if (!WorkToolClient::Send(WorkToolBlock::kCopyDataKind,
+                              QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size())))) {
+        DebugTrace("no work tool on the bus");
+    }
+}
+
+bool IsHook(std::string_view name) {
+    return name.starts_with("WM_HOOK_") || name.starts_with("UWM_");
 }
 
 }  // namespace
@@ -56,7 +67,11 @@ void MainWindowMessages::AddTo(MessageTable& messages, MessageTable& timers) {
     timers.Add(Numbered(CMainWnd::kFitTimer, [this](uintptr_t, intptr_t) {
         m_window.FitToMonitor();
         m_window.update();
+        if (!m_window.Audio().Known()) {
+            m_window.Audio().Connect();
+        }
     }));
+    timers.Add(Numbered(GameEvents::kTimer, [this](uintptr_t, intptr_t) { m_games.OnGameEventEnd(); }));
 }
 
 void MainWindowMessages::AddRegistered(MessageTable& messages) {
@@ -70,13 +85,11 @@ void MainWindowMessages::AddRegistered(MessageTable& messages) {
     messages.Add(Registered(kSettingsRelayMessage, true, [this, relay](uintptr_t w, intptr_t l) {
         m_window.SettingsWindow().Relay(relay, w, l);
     }));
-    // The work tool's answer takes this when it lands; until then it is
-    // taken and changes nothing.
     messages.Add(Registered(kLightCommandMessage, true,
                             [this](uintptr_t w, intptr_t l) { OnLightCommand(w, l); }));
-    messages.Add(Registered(kWorkToolQueryMessage, true, nullptr));
+    messages.Add(Registered(kWorkToolQueryMessage, true, [](uintptr_t, intptr_t) { AnswerWorkTool(); }));
     // The input capture's recording messages go to the current device's
-    // macro page; the game events to the background services, as those land.
+    // macro page; the game events light it for a while.
     for (const RegisteredMessage& message : RegisteredMessages()) {
         const std::string_view name = message.codeName;
         if (IsRecordingKey(name)) {
@@ -88,7 +101,9 @@ void MainWindowMessages::AddRegistered(MessageTable& messages) {
                 }
                 OnRecordedMouse(w, l);
             }));
-        } else if (IsHookOrGameEvent(name)) {
+        } else if (name.starts_with("Game_")) {
+            messages.Add(Registered(message, false, [this](uintptr_t w, intptr_t l) { m_games.OnGameEvent(w, l); }));
+        } else if (IsHook(name)) {
             messages.Add(Registered(message, false, nullptr));
         }
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/GameEvents.h"
+
 namespace kx520 {
 
 class CMainWnd;
@@ -12,11 +14,11 @@ struct RegisteredMessage;
 // The main window's own message rows: the registered messages of other
 // programs and of its input capture, power and display changes, device
 // arrival, removal and presence, language and settings messages, and its
-// fit timer. Arrivals and removals run while the system sleeps too: the
+// fit timer and the game events' timer. Arrivals and removals run while the system sleeps too: the
 // scan has already changed the slots by then.
 class MainWindowMessages {
 public:
-    explicit MainWindowMessages(CMainWnd& window) : m_window(window) {}
+    explicit MainWindowMessages(CMainWnd& window) : m_window(window), m_games(window) {}
 
     void AddTo(MessageTable& messages, MessageTable& timers);
 
@@ -32,6 +34,7 @@ private:
     void OnDevicePresence(uintptr_t index, intptr_t present);
 
     CMainWnd& m_window;
+    GameEvents m_games;
 };
 
 }  // namespace kx520

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/AudioCaptureLink.h"
 #include "app/CMainWnd.h"
 #include "app/SettingsWindowLauncher.h"
 #include "app/WindowStatus.h"
@@ -322,6 +323,15 @@ int main(int argc, char** argv) {
     };
     handlers.syncLight = [&window] {
         return window ? SyncLightJson(*window) : QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+    };
+    handlers.music = [&window](const QStringList& args) {
+        if (!window) {
+            return QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+        }
+        if (args != QStringList{QStringLiteral("show")}) {
+            return QStringLiteral("{\"error\":\"music takes show\"}");
+        }
+        return window->Audio().MusicJson();
     };
     handlers.startFirmwareUpdate = [&window](qint64 value) {
         if (!window) {

@@ -236,6 +236,11 @@ QString AppBus::SyncLight(const QStringList&) {
                                 : QStringLiteral("{\"error\":\"the application has no lighting\"}");
 }
 
+QString AppBus::Music(const QStringList& args) {
+    return m_handlers.music ? m_handlers.music(args)
+                            : QStringLiteral("{\"error\":\"the application has no music light\"}");
+}
+
 bool AppBus::StartFirmwareUpdate(qlonglong value) {
     return m_handlers.startFirmwareUpdate && m_handlers.startFirmwareUpdate(value);
 }

@@ -59,6 +59,8 @@ public:
         std::function<void(const QStringList& args, Reply reply)> update;
         // Synchronised lighting as JSON.
         std::function<QString()> syncLight;
+        // `show`: the audio-capture link as JSON, {"error": why} otherwise.
+        std::function<QString(const QStringList& args)> music;
         // `language list|set ID`: a JSON answer, {"error": why} on failure.
         std::function<QString(const QStringList& args)> language;
         // Asks for the firmware updater as MSG_START_FIRMWARE_UPDATE would
@@ -113,6 +115,7 @@ public slots:
     Q_SCRIPTABLE QString Update(const QStringList& args);
     Q_SCRIPTABLE QString Language(const QStringList& args);
     Q_SCRIPTABLE QString SyncLight(const QStringList& args);
+    Q_SCRIPTABLE QString Music(const QStringList& args);
     Q_SCRIPTABLE bool StartFirmwareUpdate(qlonglong value);
     // The test interface for suspend and resume (logind's signal, by hand).
     Q_SCRIPTABLE void PrepareForSleep(bool sleeping);

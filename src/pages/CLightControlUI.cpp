@@ -233,6 +233,11 @@ void CLightControlUI::ApplyControlStates() {
     }
 }
 
+int CLightControlUI::EffectCount() const {
+    const ui::CComboUI* combo = Combo(kEffectCombo);
+    return combo != nullptr ? combo->GetCount() : 0;
+}
+
 int CLightControlUI::SelectedEffect() const {
     const ui::CComboUI* combo = Combo(kEffectCombo);
     return combo != nullptr ? combo->GetCurSel() : -1;

@@ -58,6 +58,8 @@ public:
 
     // --- read back -------------------------------------------------------------
     int SelectedEffect() const;
+    // How many effects the page lists: the modes the device has.
+    int EffectCount() const;
     int SelectedCustomEffect() const;
     int SelectedZzcc() const;
     int Brightness() const;

@@ -190,9 +190,6 @@ const std::vector<Row> kTable = {
 const std::set<std::string> kPending = {
     "default_btn",
     "logo_btn",
-    "R_light_slider",
-    "G_light_slider",
-    "B_light_slider",
     "pelmo_DPI_slider_",
     "pelmo_DPI_edit_",
     "device_key_light",

@@ -53,6 +53,10 @@ public:
     // update check: the update check's rows. language list|set ID.
     static int Update(const std::vector<std::string>& args, bool json);
     static int Language(const std::vector<std::string>& args, bool json);
+    // music show: the audio-capture program, its frames and the last bands.
+    static int Music(const std::vector<std::string>& args, bool json);
+    // worktool query: stands in for the work tool and prints the answer.
+    static int WorkTool(const std::vector<std::string>& args, bool json);
 
 private:
     static int VirtualState(QDBusInterface& app, const std::string& product, bool json);

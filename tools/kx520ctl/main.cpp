@@ -92,6 +92,10 @@ const char* const kUsage =
     "                             the application, as the settings window does\n"
     "  language list [--json]     the languages offered; * marks the one in use\n"
     "  language set ID            switch to language ID (1033 English, 2052 Chinese)\n"
+    "  music show [--json]        the music light's capture program: its sound server,\n"
+    "                             frames a second and the last 25 band levels\n"
+    "  worktool query [--json]    ask the application as its diagnostic work tool does\n"
+    "                             and print the catalogue block it answers with\n"
     "  lighting sync [--json]     synchronised lighting: the shared effect, its steps\n"
     "                             and the devices in it\n"
     "  lighting KIND [--json]     the light setting of the keyboard, mouse, mousepad\n"
@@ -276,7 +280,7 @@ int main(int argc, char** argv) {
     }
     if (command == "send" || command == "sim" || command == "status" || command == "keyboard" ||
         command == "lighting" || command == "mouse" || command == "headset" || command == "mousepad" ||
-        command == "update" || command == "language") {
+        command == "update" || command == "language" || command == "music" || command == "worktool") {
         QCoreApplication app(argc, argv);
         if (command == "keyboard" || command == "lighting" || command == "mouse") {
             // The function's options go back after its words, as it takes them.
@@ -304,6 +308,12 @@ int main(int argc, char** argv) {
         }
         if (command == "language") {
             return kx520::ctl::AppClient::Language(rest, commandLine.Has("json"));
+        }
+        if (command == "music") {
+            return kx520::ctl::AppClient::Music(rest, commandLine.Has("json"));
+        }
+        if (command == "worktool") {
+            return kx520::ctl::AppClient::WorkTool(rest, commandLine.Has("json"));
         }
         if (command == "send") {
             return kx520::ctl::AppClient::Send(rest);

@@ -1,0 +1,239 @@
+// The music light's capture program as it runs beside the application: a
+// sound server of the test's own plays into its default output, and what
+// the application makes of it is read through kx520ctl music show.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/AppProgram.h"
+#include "lighting/KeyboardLightTables.h"
+#include "platform/SafeJson.h"
+#include "protocol/CommandPacket.h"
+#include "protocol/CommandSet.h"
+#include "support/PrivateSoundServer.h"
+#include "support/TempDir.h"
+#include "support/TraceReader.h"
+
+namespace kx520 {
+namespace {
+
+using test::App;
+using test::WaitFor;
+
+// The window's band that 1 kHz lands in: values 280-299 of the log axis.
+constexpr int kToneBand = 14;
+
+Json::Value Music() {
+    const test::ProgramRun run = test::Ctl("music show --json");
+    return run.exitCode == 0 ? json::Parse(run.out).value_or(Json::Value()) : Json::Value();
+}
+
+std::string Capturing(const Json::Value& music) {
+    return music["capture"]["source"].isString() ? music["capture"]["source"].asString() : "";
+}
+
+// The process that owns `name` on the test's bus, 0 when none does.
+long OwnerPid(const std::string& name) {
+    // Grouped: the harness's input redirection would otherwise reach awk.
+    const test::ProgramRun run = test::Shell(
+        "{ dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+        "org.freedesktop.DBus.GetConnectionUnixProcessID string:" +
+        name +
+        " 2>/dev/null | "
+        "awk '/uint32/ {print $2}'; }");
+    return run.exitCode == 0 ? std::atol(run.out.c_str()) : 0;
+}
+
+class AudioCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (test::RunShell("command -v pulseaudio pactl pacat sox dbus-send").exitCode != 0) {
+            GTEST_SKIP() << "needs pulseaudio, pulseaudio-utils, sox and dbus-send";
+        }
+        ASSERT_TRUE(server.Running());
+    }
+    std::string Environment() const { return server.Environment() + " QT_QPA_PLATFORM=offscreen"; }
+    // sox's `synth` words, played into the server's default output ("other").
+    std::string Play(const std::string& synth) const {
+        return server.Environment() +
+               " sh -c \"sox -q -n -t raw -r 44100 -e floating-point -b 32 -c 1 - " + synth +
+               " | pacat --raw --format=float32le --rate=44100 --channels=1 -d other\"";
+    }
+    // The highest peak of each band seen while `command` runs.
+    std::array<int, 25> PeaksWhile(const std::string& command, int settleMs = 0) {
+        std::atomic<bool> done{false};
+        std::thread player([&] {
+            test::Shell(command);
+            done = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        std::array<int, 25> peaks{};
+        while (!done) {
+            const Json::Value music = Music();
+            const bool settled =
+                std::chrono::steady_clock::now() - start > std::chrono::milliseconds(settleMs);
+            if (settled && music["peaks"].isArray() && music["peaks"].size() == 25) {
+                for (Json::ArrayIndex i = 0; i < 25; ++i) {
+                    peaks[i] = std::max(peaks[i], json::Int(music["peaks"][i]));
+                }
+            }
+            // The peaks cover the last second: a few looks a second see every one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        player.join();
+        return peaks;
+    }
+
+    test::PrivateSoundServer server;
+};
+
+TEST_F(AudioCapture, ToneBurstsLightTheirBandAloneAndASteadyToneFadesToNothing) {
+    App app("--simulate=keyboard", Environment());
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return Capturing(Music()) == "other.monitor"; }))
+        << Music().toStyledString();
+
+    // 1 kHz bursts, faded in and out so their edges do not splash, each
+    // after a pause (the sound server cuts the first milliseconds of a new
+    // stream: it starts in silence).
+    const auto bursts =
+        PeaksWhile(Play("synth 0.12 sine 1000 vol 0.5 fade h 0.01 0.12 0.01 pad 0.12 0 repeat 9"));
+    EXPECT_GT(bursts[kToneBand], 500) << Music().toStyledString();
+    for (int band = 0; band < 25; ++band) {
+        if (band < kToneBand - 2 || band > kToneBand + 2) {
+            EXPECT_LT(bursts[band], 100) << "band " << band;
+        }
+    }
+    const Json::Value music = Music();
+    EXPECT_GT(music["framesReceived"].asInt64(), 100);
+    EXPECT_GT(music["capture"]["framesSent"].asInt64(), 100);
+    EXPECT_EQ(music["capture"]["applicationPid"].asInt64(), OwnerPid("org.kx520.Application"));
+
+    // A steady tone: once its onset is a second old the bands barely move.
+    const auto steady =
+        PeaksWhile(Play("synth 3.5 sine 1000 vol 0.5 fade h 0.01 3.5 0.01 pad 0.3 0"), 2200);
+    EXPECT_LT(steady[kToneBand], 60);
+}
+
+TEST_F(AudioCapture, SilenceSendsNothingAndAKilledProgramIsBackAndToldTheApplicationIsThere) {
+    App app("--simulate=keyboard", Environment());
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return Capturing(Music()) == "other.monitor"; }));
+    // Nothing plays: after a second of silence no frame leaves.
+    ASSERT_TRUE(WaitFor([] { return Music()["capture"]["quiet"].asBool(); }));
+    const Json::Int64 sent = Music()["capture"]["framesSent"].asInt64();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(Music()["capture"]["framesSent"].asInt64(), sent);
+    EXPECT_EQ(Music()["capture"]["framesLastSecond"].asInt(), 0);
+    EXPECT_EQ(Music()["framesLastSecond"].asInt(), 0);
+
+    const long first = OwnerPid("org.kx520.AudioRecord");
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const long now = OwnerPid("org.kx520.AudioRecord");
+            return now > 0 && now != first;
+        },
+        std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitFor([] {
+        return Music()["capture"]["applicationPid"].asInt64() == OwnerPid("org.kx520.Application");
+    }));
+    EXPECT_TRUE(WaitFor([] { return Capturing(Music()) == "other.monitor"; }));
+    EXPECT_GE(Music()["launches"].asInt(), 2);
+}
+
+TEST_F(AudioCapture, InMusicModeTheKeyboardLightsTheColumnOfTheBandItHears) {
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=keyboard --automation", Environment() + " KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return Capturing(Music()) == "other.monitor"; }));
+    ASSERT_EQ(test::Ctl("lighting keyboard set --mode 29").exitCode, 0);
+    test::Ui("click deng_Op_tab");
+    test::Ui("select light_combo_audiomodeSelect 0");  // column bars
+    test::Ui("click Close_bkColor_btn");               // unlit keys dark
+    test::Ui("click audio_FgColor_check");
+    test::Ui("click audiocolor_option_0");  // lit keys red
+    test::Shell(Play("synth 0.12 sine 1000 vol 0.9 fade h 0.01 0.12 0.01 pad 0.12 0 repeat 9"));
+
+    // Each key position's brightest moment in every frame streamed to the
+    // keyboard: three bytes a position, packet by packet.
+    std::array<int, 126> brightest{};
+    for (const test::TraceLine& line : test::Requests(test::ReadTrace(trace))) {
+        if (line.product != "keyboard" || line.Command() != protocol::kCmdStreamLight) {
+            continue;
+        }
+        for (size_t i = 0; i < line.Length() && protocol::kDataByte + i < line.report.size(); ++i) {
+            const size_t position = (line.Offset() + i) / 3;
+            if (position < brightest.size()) {
+                brightest[position] =
+                    std::max<int>(brightest[position], line.report[protocol::kDataByte + i]);
+            }
+        }
+    }
+    const auto& matrix = KeyboardLightTables::KeyMatrix();
+    // The tone's column lights above its bottom key (whose LED the frame does
+    // not carry); columns far from it never light.
+    int column = 0;
+    for (uint8_t led : matrix[kToneBand]) {
+        column = std::max(column, led < brightest.size() ? brightest[led] : 0);
+    }
+    EXPECT_GT(column, 0);
+    for (size_t c = 0; c < KeyboardLightTables::kColumns; ++c) {
+        if (c + 3 >= kToneBand && c <= kToneBand + 3) {
+            continue;
+        }
+        for (uint8_t led : matrix[c]) {
+            if (led < brightest.size()) {
+                EXPECT_EQ(brightest[led], 0) << "column " << c << " LED " << int(led);
+            }
+        }
+    }
+}
+
+TEST_F(AudioCapture, TheLoudnessColourSlidersReachTheProgramAndAProgramStartedAnew) {
+    App app("--simulate=keyboard --automation", Environment());
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return Music()["connected"].asBool(); }));
+    ASSERT_EQ(test::Ctl("lighting keyboard set --mode 29").exitCode, 0);
+    test::Ui("click deng_Op_tab");
+    test::Ui("value R_light_slider 200");
+    test::Ui("value B_light_slider 17");
+    EXPECT_EQ(test::UiControl("R_light_label")["text"].asString(), "R 200");
+    EXPECT_EQ(test::UiControl("B_light_label")["text"].asString(), "B 17");
+    EXPECT_TRUE(WaitFor([] {
+        return Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value();
+    })) << Music().toStyledString();
+    const long first = OwnerPid("org.kx520.AudioRecord");
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const long now = OwnerPid("org.kx520.AudioRecord");
+            return now > 0 && now != first &&
+                   Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value();
+        },
+        std::chrono::seconds(6)));
+}
+
+TEST_F(AudioCapture, TheProgramEndsWithTheApplication) {
+    long capture = 0;
+    {
+        App app("--simulate=keyboard", Environment());
+        ASSERT_TRUE(app.Ready()) << app.Errors();
+        ASSERT_TRUE(WaitFor([&] { return (capture = OwnerPid("org.kx520.AudioRecord")) > 0; }));
+    }
+    EXPECT_TRUE(WaitFor([&] { return ::kill(static_cast<pid_t>(capture), 0) != 0; }));
+    EXPECT_EQ(OwnerPid("org.kx520.AudioRecord"), 0);
+}
+
+}  // namespace
+}  // namespace kx520
