@@ -334,6 +334,21 @@ int CMainWnd::AskTitled(const QString& titleId, const QString& textId, int butto
     return ShowMessageBox(this, titleId, textId, ScreenDpi(), 1, buttons);
 }
 
+QString CMainWnd::ShareLightOf(const QString& kind) {
+    CZentrelUSBDevice* device = DeviceCommand::LightingDevice(*this, kind);
+    if (device == nullptr) {
+        return QStringLiteral("the application has no %1 lighting").arg(kind);
+    }
+    if (!m_lightPageActions->ApplySameModeOf(device)) {
+        return QStringLiteral("the %1's effect has no counterpart on the other devices").arg(kind);
+    }
+    return {};
+}
+
+void CMainWnd::ProfileWasReset() {
+    m_audio->LoadAudioFile(false);
+}
+
 void CMainWnd::EndRecording() {
     m_macroPageActions->StopRecording(false);
 }

@@ -112,6 +112,9 @@ public:
     FirmwareUpdater& Updater() { return *m_updater; }
     bool UpdaterFlag() const override;
     SyncLightThread& SyncLight() override { return *m_syncLight; }
+    // "Same on all devices" from the device of `kind` (the command line's
+    // word); "" or why not.
+    QString ShareLightOf(const QString& kind);
     // The audio-capture program and the audio-light styles it is given.
     AudioCaptureLink& Audio() { return *m_audio; }
     SettingsStore& Settings() { return m_settings; }
@@ -193,6 +196,7 @@ public:
     // confirmed, the stage takes the colour (saved and written). One at a time.
     void OpenPaletteWindow(int stage) override;
     void EndRecording() override;
+    void ProfileWasReset() override;
     // A file dialog (empty when cancelled), or what the test seam or
     // automation answers. It starts in the folder used last (the home folder
     // at first) with `suggested` as the name; a saved name without an

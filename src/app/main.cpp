@@ -321,8 +321,19 @@ int main(int argc, char** argv) {
         return LanguageCommand::Run(window->Languages(), window->LanguageIndex(), args,
                                     [&window](int index) { window->ApplyLanguage(index); });
     };
-    handlers.syncLight = [&window] {
-        return window ? SyncLightJson(*window) : QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+    handlers.syncLight = [&window](const QStringList& args) {
+        if (!window) {
+            return QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+        }
+        if (args.size() == 2 && args[0] == QLatin1String("same")) {
+            const QString why = window->ShareLightOf(args[1]);
+            if (!why.isEmpty()) {
+                return QStringLiteral("{\"error\":\"%1\"}").arg(why);
+            }
+        } else if (!args.isEmpty()) {
+            return QStringLiteral("{\"error\":\"SyncLight takes nothing, or same KIND\"}");
+        }
+        return SyncLightJson(*window);
     };
     handlers.music = [&window](const QStringList& args) {
         if (!window) {

@@ -56,6 +56,8 @@ public:
     // A recording in progress ends without keeping what it caught (its
     // device went away).
     virtual void EndRecording() = 0;
+    // A profile was reset to its template: the audio-light styles are read again.
+    virtual void ProfileWasReset() {}
 };
 
 }  // namespace kx520

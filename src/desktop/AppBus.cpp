@@ -231,8 +231,8 @@ QString AppBus::Language(const QStringList& args) {
                                : QStringLiteral("{\"error\":\"the application has no language list\"}");
 }
 
-QString AppBus::SyncLight(const QStringList&) {
-    return m_handlers.syncLight ? m_handlers.syncLight()
+QString AppBus::SyncLight(const QStringList& args) {
+    return m_handlers.syncLight ? m_handlers.syncLight(args)
                                 : QStringLiteral("{\"error\":\"the application has no lighting\"}");
 }
 

@@ -57,8 +57,9 @@ public:
         std::function<void(const QStringList& words, Reply reply)> keyboardOptions;
         // `update check`: the update check's rows as JSON, once it is done.
         std::function<void(const QStringList& args, Reply reply)> update;
-        // Synchronised lighting as JSON.
-        std::function<QString()> syncLight;
+        // Synchronised lighting as JSON; `same KIND` first shares that
+        // device's effect; {"error": why} otherwise.
+        std::function<QString(const QStringList& args)> syncLight;
         // `show`: the audio-capture link as JSON, {"error": why} otherwise.
         std::function<QString(const QStringList& args)> music;
         // `language list|set ID`: a JSON answer, {"error": why} on failure.

@@ -3,6 +3,7 @@
 #include "devicebase/DefaultNameLists.h"
 #include "devicebase/SyncLightThread.h"
 #include "messages/RegisteredMessages.h"
+#include "platform/DebugTrace.h"
 #include "pages/CMpDevicePowerUI.h"
 
 #include <QTimer>
@@ -543,6 +544,24 @@ QString CZentrelUSBDevice::DataFolder() const {
 
 QString CZentrelUSBDevice::DefaultFolder() const {
     return QString::fromStdString(ShippedDataFolder("DefaultData")) + '/';
+}
+
+}  // namespace kx520
+
+namespace kx520 {
+
+bool CZentrelUSBDevice::TakeDefaultKeys(const std::vector<profiles::KeyAssignmentEntry>& keys) {
+    if (keys.empty()) {
+        DebugTrace("the default profile has no keys: nothing restored");
+        return false;
+    }
+    ProfileData().SetKeyList(keys);
+    RefreshKeyLabels();
+    if (!SaveProfile()) {
+        return false;
+    }
+    ApplyProfileToPage();
+    return true;
 }
 
 }  // namespace kx520

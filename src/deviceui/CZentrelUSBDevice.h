@@ -88,7 +88,13 @@ public:
     virtual void OnProbed(bool) {}
     virtual bool LoadProfileToPage() { return false; }
     virtual void ApplyProfileToPage() {}
-    virtual void RestoreDefaults() {}
+    // Factory settings: the kinds with keys take the shipped template's key
+    // list (the mouse also its stages and options), save and show it; false
+    // when the template or the profile file failed (the user was told).
+    virtual bool RestoreDefaults() { return false; }
+    // After the restored keys were written: what else the kind keeps on the
+    // device (the mouse's record with its stages).
+    virtual void WriteRestoredSettings() {}
     // Another profile became the current one (chosen, new, reset): the
     // page shows it; the kinds that keep it on the device send it too.
     virtual void ReloadProfile();
@@ -199,6 +205,9 @@ public:
     CKeySetControlUI* KeyPage() const { return m_keyEditor ? m_keyEditor->Page() : nullptr; }
     // Names every key of the picture after its assignment changed.
     virtual void RefreshKeyLabels() {}
+    // `keys` become the profile's key list, saved and shown; false when
+    // there are none or the file did not take them.
+    bool TakeDefaultKeys(const std::vector<profiles::KeyAssignmentEntry>& keys);
     // A key of the picture clicked.
     virtual void ClickKey(int) {}
     // The keys and the macros they use to the device, the profile saved;

@@ -410,6 +410,12 @@ void CZentrelKeyboardDevice::ReloadProfile() {
     }
 }
 
+bool CZentrelKeyboardDevice::RestoreDefaults() {
+    profiles::CKeyboardProfiledata shipped;
+    shipped.LoadSection(DefaultProfilePath().toStdString());
+    return TakeDefaultKeys(shipped.GetKeyList());
+}
+
 bool CZentrelKeyboardDevice::ResetRepeat() {
     profiles::CKeyboardProfiledata shipped;
     shipped.LoadSection(DefaultProfilePath().toStdString());

@@ -52,6 +52,7 @@ public:
     // that does not do what its name says. After a profile is applied, an
     // assignment changes, a macro is renamed or the language changes.
     void RefreshKeyLabels() override;
+    bool RestoreDefaults() override;
 
     // Writes a key list to the keyboard: the macros it uses, then the key
     // table (left unwritten when the macros could not be). On a failure the

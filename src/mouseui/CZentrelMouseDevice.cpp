@@ -112,6 +112,24 @@ bool CZentrelMouseDevice::LoadProfileToPage() {
     return true;
 }
 
+bool CZentrelMouseDevice::RestoreDefaults() {
+    profiles::CMouseProfiledata shipped;
+    shipped.LoadSection(DefaultProfilePath().toStdString());
+    const std::vector<profiles::KeyAssignmentEntry> keys = shipped.GetKeyList();
+    if (keys.empty()) {
+        return TakeDefaultKeys(keys);
+    }
+    auto& profile = m_mouse->Profile();
+    profile.SetDPIStages(shipped.GetDPIStages());
+    profile.SetSystemStages(shipped.GetSystemStages());
+    return TakeDefaultKeys(keys);
+}
+
+void CZentrelMouseDevice::WriteRestoredSettings() {
+    // The stages live in the mouse's record, not its key table.
+    WriteRecord({});
+}
+
 void CZentrelMouseDevice::ApplyProfileToPage() {
     LoadDefaults();
     const profiles::LightSetting& light = m_mouse->Light();

@@ -60,6 +60,8 @@ public:
     // Each button's tool-tip (its own name, then what it does now), the
     // button list beside the picture and the logo's light mode.
     void RefreshKeyLabels() override;
+    bool RestoreDefaults() override;
+    void WriteRestoredSettings() override;
     // On the keys tab a button is the one to assign, unless it is the
     // mouse's only left button (the user is told).
     void ClickKey(int position) override;

@@ -74,6 +74,18 @@ void KeyPageActions::AddRoutes(NotificationRouter& routes) {
             m_window.SendMessage(msg::kHookControl, 0, 0);
         });
     add(ui::notify::kClick, "key_butt_keysave", exact, apply);
+    // Factory keys: asked first, then saved and written as "Save to device" does.
+    add(ui::notify::kClick, "default_btn", exact,
+        [this](CZentrelUSBDevice& device, KeyAssignmentEditor&, CKeySetControlUI&, int) {
+            if (m_window.Ask(QStringLiteral("message_text_22"), 1) != 1) {
+                return;
+            }
+            if (!device.RestoreDefaults()) {
+                return;
+            }
+            // One write at a time: the rest of the settings once the keys are in.
+            device.SaveKeysToDevice([&device](CZentrelUSBDevice::KeyWrite) { device.WriteRestoredSettings(); });
+        });
     add(ui::notify::kClick, "key_butt_keydefalut", exact,
         [](CZentrelUSBDevice&, KeyAssignmentEditor& editor, CKeySetControlUI&, int) { editor.ShowDefault(); });
     add(ui::notify::kClick, "key_butt_keycancel", exact,

@@ -178,7 +178,10 @@ void LightPageActions::AddRoutes(NotificationRouter& routes) {
 }
 
 bool LightPageActions::ApplySameMode() {
-    CZentrelUSBDevice* current = m_window.CurrentDevice();
+    return ApplySameModeOf(m_window.CurrentDevice());
+}
+
+bool LightPageActions::ApplySameModeOf(CZentrelUSBDevice* current) {
     if (current == nullptr) {
         return false;
     }

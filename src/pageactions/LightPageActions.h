@@ -3,6 +3,7 @@
 namespace kx520 {
 
 class AppWindow;
+class CZentrelUSBDevice;
 class DeviceLinkManager;
 class NotificationRouter;
 
@@ -20,6 +21,8 @@ public:
     // colours, and is marked as synchronised. False when the current
     // effect has no counterpart on the other kinds.
     bool ApplySameMode();
+    // The same with `from`'s effect (a script's choice, not the current device).
+    bool ApplySameModeOf(CZentrelUSBDevice* from);
 
 private:
     AppWindow& m_window;

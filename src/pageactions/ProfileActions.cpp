@@ -132,6 +132,7 @@ void ProfileActions::Reset(CDeviceProfileUI& profiles) {
         return;
     }
     ReloadDeviceProfile();
+    m_window.ProfileWasReset();
 }
 
 void ProfileActions::Rename(CDeviceProfileUI& profiles) {

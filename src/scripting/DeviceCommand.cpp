@@ -102,6 +102,19 @@ QString DeviceCommand::AssignKey(AppWindow& window, const QString& kind, uint po
     return QString::fromStdString(device->AssignKey(static_cast<int>(position), *assignment));
 }
 
+CZentrelUSBDevice* DeviceCommand::LightingDevice(AppWindow& window, const QString& kind) {
+    if (CZentrelUSBDevice* device = FirstWithKeys(window.DeviceOptions(), kind)) {
+        return device;
+    }
+    if (kind == QLatin1String("headset")) {
+        return FirstPage<CZentrelHS6533Device>(window);
+    }
+    if (kind == QLatin1String("mousepad")) {
+        return FirstPage<CZentrelMousePadDevice>(window);
+    }
+    return nullptr;
+}
+
 void DeviceCommand::SetLighting(AppWindow& window, const QString& kind, const QStringList& words,
                                 std::function<void(const QString&)> reply) {
     CZentrelUSBDevice* device = FirstWithKeys(window.DeviceOptions(), kind);

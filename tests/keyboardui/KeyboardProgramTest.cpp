@@ -263,6 +263,41 @@ TEST(KeyboardProgram, KeysAssignedFromAScriptAreWrittenOnSave) {
     EXPECT_NE(shown.out.find("64: LShift+B *"), std::string::npos) << shown.out;
 }
 
+TEST(KeyboardProgram, RestoringTheDefaultKeysAsksFirstThenPutsEveryKeyBackOnTheKeyboardAndInTheProfile) {
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=keyboard --automation", "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([&] { return Exchange(trace, "keyboard").size() >= ConnectionSteps(56).size(); }));
+    ASSERT_EQ(test::Ctl("keyboard assign 64 key B --modifier shift").exitCode, 0);
+    ASSERT_EQ(test::Ctl("keyboard save").exitCode, 0);
+    std::vector<uint8_t> table;
+    ASSERT_TRUE(WaitFor([&] {
+        table = WrittenKeyTable(trace, "keyboard");
+        return table.size() == 378 && table[3 * 64] == 0x20 && table[3 * 64 + 2] == 0x05;
+    }));
+    const size_t writes = test::Requests(test::ReadTrace(trace)).size();
+    Ui("click key_Op_tab");
+    // Declined: nothing changes.
+    Ui("click default_btn");
+    ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MsgWnd"); }));
+    Ui("click cancel_btn");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(test::Requests(test::ReadTrace(trace)).size(), writes);
+    EXPECT_EQ(test::FirstProfileSection("keyboard")["KeyList"][64]["Assignment"].asInt(), 0x200205);
+    // Confirmed: the template's keys in the profile, on the page and on the keyboard.
+    Ui("click default_btn");
+    ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MsgWnd"); }));
+    Ui("click confirm_btn");
+    ASSERT_TRUE(WaitFor([&] {
+        table = WrittenKeyTable(trace, "keyboard");
+        return KeyCode{table[3 * 64], table[3 * 64 + 1], table[3 * 64 + 2]} == kPageKeyDefaults[64];
+    }));
+    const Json::Value report = json::Parse(test::Ctl("keyboard show --json").out).value_or(Json::Value());
+    EXPECT_EQ(report["keys"][64]["current"], report["keys"][64]["default"]);
+    EXPECT_NE(test::FirstProfileSection("keyboard")["KeyList"][64]["Assignment"].asInt(), 0x200205);
+}
+
 // The colour at the middle of the upper half of a key's cap (the legend sits
 // below it) in a screenshot of the main window.
 QRgb CapColour(const QImage& shot, const std::string& key) {

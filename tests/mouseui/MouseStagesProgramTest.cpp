@@ -257,3 +257,47 @@ TEST(MouseProgram, ALightSettingFromThePageOrAScriptIsSavedWrittenAndRunOnThePic
 
 }  // namespace
 }  // namespace kx520
+
+namespace kx520 {
+namespace {
+
+using namespace protocol;
+using test::App;
+using test::Commands;
+using test::StartUp;
+using test::WaitFor;
+
+TEST(MouseProgram, RestoringTheDefaultsBringsBackTheTemplatesStagesAndWritesThem) {
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=mouse --automation", "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([&] { return !StartUp(Commands(trace, "mouse"), false).empty(); }));
+    const auto stage2 = [] {
+        return json::Parse(test::Ctl("mouse show --json").out).value_or(Json::Value())["stages"][2]["value"].asInt();
+    };
+    const int shipped = stage2();
+    ASSERT_NE(shipped, 4000);
+    ASSERT_EQ(test::Ctl("mouse dpi set 2 4000").exitCode, 0);
+    ASSERT_EQ(stage2(), 4000);
+    test::Ui("click key_Op_tab");
+    test::Ui("click default_btn");
+    ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MsgWnd"); }));
+    const size_t before = test::Requests(test::ReadTrace(trace)).size();
+    test::Ui("click confirm_btn");
+    EXPECT_TRUE(WaitFor([&] { return stage2() == shipped; }));
+    // Both the key table and the record (where the stages live) are written again.
+    const auto written = [&](uint8_t command) {
+        const auto requests = test::Requests(test::ReadTrace(trace));
+        for (size_t i = before; i < requests.size(); ++i) {
+            if (requests[i].product == "mouse" && requests[i].Command() == command) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { return written(kCmdWriteKeys) && written(kCmdWriteConfig); }));
+}
+
+}  // namespace
+}  // namespace kx520

@@ -83,5 +83,19 @@ TEST(SyncLightingProgram, AMouseSwitchedOffSharesItsModeAndTheThreadStepsEveryDe
     EXPECT_NE(test::Ctl("lighting sync").out.find("effect: off"), std::string::npos);
 }
 
+TEST(SyncLightingProgram, AScriptSharesTheEffectOfTheKindItNames) {
+    App app("--simulate=keyboard,mouse --automation", "QT_QPA_PLATFORM=offscreen");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return AllConnected(2); }));
+    ASSERT_EQ(test::Ctl("lighting mouse set --mode 9").exitCode, 0);
+    const test::ProgramRun shared = test::Ctl("lighting same mouse --json");
+    ASSERT_EQ(shared.exitCode, 0) << shared.err;
+    EXPECT_EQ(Parsed(shared.out)["type"], 4);
+    EXPECT_TRUE(WaitFor([] { return ModeOf("keyboard") == 28; }));
+    // A kind the window lacks, or one that is no kind, is refused.
+    EXPECT_EQ(test::Ctl("lighting same headset").exitCode, 1);
+    EXPECT_EQ(test::Ctl("lighting same lamp").exitCode, 1);
+}
+
 }  // namespace
 }  // namespace kx520

@@ -422,8 +422,11 @@ int AppClient::Keyboard(const std::vector<std::string>& args, bool json) {
 }
 
 int AppClient::Lighting(const std::vector<std::string>& args, bool json) {
-    if (args == std::vector<std::string>{"sync"}) {
-        return CallAndPrint("SyncLight", {}, json, [](const QJsonObject& sync) {
+    const bool same = args.size() == 2 && args[0] == "same";
+    if (args == std::vector<std::string>{"sync"} || same) {
+        // `same KIND` shares that device's effect first, then shows the result.
+        const std::vector<std::string> words = same ? args : std::vector<std::string>{};
+        return CallAndPrint("SyncLight", words, json, [](const QJsonObject& sync) {
             static const char* kTypes[] = {"breathing", "static", "flash", "colour cycle", "off"};
             const int type = sync[QStringLiteral("type")].toInt();
             std::cout << "effect: " << (type >= 0 && type <= 4 ? kTypes[type] : "none shared yet") << ", brightness "
@@ -439,7 +442,8 @@ int AppClient::Lighting(const std::vector<std::string>& args, bool json) {
     const bool known = !args.empty() && (args[0] == "keyboard" || args[0] == "mouse" || args[0] == "headset" ||
                                          args[0] == "mousepad");
     if (!known || (args.size() > 1 && args[1] != "set")) {
-        std::cerr << "kx520ctl: lighting keyboard|mouse|mousepad|headset|sync [--json], or lighting KIND set "
+        std::cerr << "kx520ctl: lighting keyboard|mouse|mousepad|headset|sync [--json], lighting same KIND, or "
+                     "lighting KIND set "
                      "[--mode NAME|N] "
                      "[--brightness 0-4] [--speed 0-4] [--direction left|right] [--color #RRGGBB] "
                      "[--multicolor on|off]\n";
