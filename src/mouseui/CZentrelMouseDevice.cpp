@@ -125,6 +125,10 @@ bool CZentrelMouseDevice::RestoreDefaults() {
     return TakeDefaultKeys(keys);
 }
 
+void CZentrelMouseDevice::SelectionEnded() {
+    KeyEditor()->MarkOnly(GetPageFunction() == kKeysFunction ? KeyEditor()->Selected() : -1);
+}
+
 void CZentrelMouseDevice::WriteRestoredSettings() {
     // The stages live in the mouse's record, not its key table.
     WriteRecord({});

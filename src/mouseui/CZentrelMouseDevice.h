@@ -61,6 +61,8 @@ public:
     // button list beside the picture and the logo's light mode.
     void RefreshKeyLabels() override;
     bool RestoreDefaults() override;
+    // A rubber band on the picture ended: the key page keeps its one mark.
+    void SelectionEnded();
     void WriteRestoredSettings() override;
     // On the keys tab a button is the one to assign, unless it is the
     // mouse's only left button (the user is told).

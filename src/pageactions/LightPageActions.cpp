@@ -5,6 +5,7 @@
 #include "devicelink/DeviceLinkManager.h"
 #include "appwindow/NotificationRouter.h"
 #include "keyboardui/CZentrelKeyboardDevice.h"
+#include "mouseui/CZentrelMouseDevice.h"
 #include "deviceui/CZentrelUSBDevice.h"
 #include "lighting/SyncModeTable.h"
 #include "pages/CLightControlUI.h"
@@ -169,10 +170,16 @@ void LightPageActions::AddRoutes(NotificationRouter& routes) {
         device.ApplyAudioLight(audio);
     });
 
-    // The rubber band on the keyboard's picture.
-    routes.Add({CSelectPanelUI::kSelectEnd, "keyboard_select_panel", name, [this](const ui::Notification&, int) {
+    // The rubber band on a device's picture: its keys go to the key page
+    // (or, on the keyboard, to the per-key colours).
+    routes.Add({CSelectPanelUI::kSelectEnd, "device_key_light", name, [this](const ui::Notification&, int) {
                     if (auto* keyboard = dynamic_cast<CZentrelKeyboardDevice*>(m_window.CurrentDevice())) {
                         keyboard->SelectionEnded();
+                    }
+                }});
+    routes.Add({CSelectPanelUI::kSelectEnd, "mouse_device_key_light", name, [this](const ui::Notification&, int) {
+                    if (auto* mouse = dynamic_cast<CZentrelMouseDevice*>(m_window.CurrentDevice())) {
+                        mouse->SelectionEnded();
                     }
                 }});
 }

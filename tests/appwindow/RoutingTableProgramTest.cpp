@@ -191,8 +191,6 @@ const std::set<std::string> kPending = {
     "logo_btn",
     "pelmo_DPI_slider_",
     "pelmo_DPI_edit_",
-    "device_key_light",
-    "mouse_device_key_light",
 };
 
 std::string Lower(std::string text) {

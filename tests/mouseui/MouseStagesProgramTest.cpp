@@ -276,8 +276,12 @@ TEST(MouseProgram, RestoringTheDefaultsBringsBackTheTemplatesStagesAndWritesThem
     const auto stage2 = [] {
         return json::Parse(test::Ctl("mouse show --json").out).value_or(Json::Value())["stages"][2]["value"].asInt();
     };
-    const int shipped = stage2();
-    ASSERT_NE(shipped, 4000);
+    // The template beside the program, as the restore reads it.
+    const std::string program = KX520_PATH;
+    const Json::Value shipped =
+        json::ReadFile(program.substr(0, program.rfind('/')) + "/DefaultData/mouse.Json").value_or(Json::Value());
+    const Json::Value shippedStages = shipped["Device"][0]["DPIStages"]["StageDPIs"];
+    ASSERT_TRUE(shippedStages.isArray());
     ASSERT_EQ(test::Ctl("mouse dpi set 2 4000").exitCode, 0);
     ASSERT_EQ(stage2(), 4000);
     test::Ui("click key_Op_tab");
@@ -285,7 +289,9 @@ TEST(MouseProgram, RestoringTheDefaultsBringsBackTheTemplatesStagesAndWritesThem
     ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MsgWnd"); }));
     const size_t before = test::Requests(test::ReadTrace(trace)).size();
     test::Ui("click confirm_btn");
-    EXPECT_TRUE(WaitFor([&] { return stage2() == shipped; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return test::FirstProfileSection("mouse")["DPIStages"]["StageDPIs"] == shippedStages && stage2() != 4000;
+    })) << test::FirstProfileSection("mouse")["DPIStages"].toStyledString();
     // Both the key table and the record (where the stages live) are written again.
     const auto written = [&](uint8_t command) {
         const auto requests = test::Requests(test::ReadTrace(trace));
