@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
 #include <QScreen>
 #include <QTimer>
 
@@ -332,6 +335,22 @@ int CMainWnd::AskTitled(const QString& titleId, const QString& textId, int butto
         return m_askUser(textId, buttons);
     }
     return ShowMessageBox(this, titleId, textId, ScreenDpi(), 1, buttons);
+}
+
+bool CMainWnd::OpenHomePage() {
+    const QString page = m_settings.HomePage();
+    if (page.isEmpty()) {
+        DebugTrace("no home page set (HomePage in settings.ini, or KX520_HOME_PAGE)");
+        return false;
+    }
+    // Without a desktop's platform services (a headless session) the
+    // desktop's own opener is asked directly.
+    if (QDesktopServices::openUrl(QUrl(page)) ||
+        QProcess::startDetached(QStringLiteral("xdg-open"), {page})) {
+        return true;
+    }
+    DebugTrace("the home page would not open: " + page.toStdString());
+    return false;
 }
 
 QString CMainWnd::ShareLightOf(const QString& kind) {

@@ -119,6 +119,9 @@ public:
     AudioCaptureLink& Audio() { return *m_audio; }
     SettingsStore& Settings() { return m_settings; }
     void OpenAboutWindow();
+    // The maker's home page in the desktop's browser, when one is set
+    // (docs/application.md); false when none is, or it would not open.
+    bool OpenHomePage();
     void OpenAudioStyleWindow();
 
     // --- showing and hiding ------------------------------------------------

@@ -19,6 +19,7 @@ void TitleBarActions::AddRoutes(NotificationRouter& routes) {
     click("minbtn", [&window] { window.showMinimized(); });
     click("maxbtn", [&window] { window.showMaximized(); });
     click("restorebtn", [&window] { window.showNormal(); });
+    click("logo_btn", [&window] { window.OpenHomePage(); });
     // Listed, without an action until the skin picker and the audio-style
     // window land.
     routes.Add({ui::notify::kClick, "skinbtn", NameMatch::CaseInsensitive, nullptr});

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "platform/ProductName.h"
 #include "platform/DebugTrace.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kLanguageKey = "LANGUAGE";
 constexpr const char* kUpdateServiceKey = "UpdateService";
+constexpr const char* kHomePageKey = "HomePage";
 
 }  // namespace
 
@@ -37,6 +39,21 @@ std::optional<int> SettingsStore::LanguageId() const {
 QString SettingsStore::UpdateService() const {
     const QSettings settings(m_path, QSettings::IniFormat);
     return settings.value(QLatin1String(kUpdateServiceKey)).toString().trimmed();
+}
+
+QString SettingsStore::HomePage() const {
+    QString page = qEnvironmentVariable("KX520_HOME_PAGE").trimmed();
+    if (page.isEmpty()) {
+        const QSettings settings(m_path, QSettings::IniFormat);
+        page = settings.value(QLatin1String(kHomePageKey)).toString().trimmed();
+    }
+    const QUrl url(page, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                           scheme != QLatin1String("file"))) {
+        return {};
+    }
+    return url.toString();
 }
 
 bool SettingsStore::SaveLanguageId(int id) {

@@ -20,6 +20,10 @@ public:
     // The update service's base address ("UpdateService"); "" when none is
     // set, and then the update check sends nothing.
     QString UpdateService() const;
+    // The maker's home page the title bar's logo opens ("HomePage", or
+    // KX520_HOME_PAGE, which wins); "" when none is set. Only http, https
+    // and file addresses are given.
+    QString HomePage() const;
 
 private:
     QString m_path;

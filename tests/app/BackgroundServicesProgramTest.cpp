@@ -10,6 +10,9 @@
 
 #include "app/AppProgram.h"
 #include "platform/SafeJson.h"
+#include "profiles/ProfileTestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
 
 namespace kx520 {
 namespace {
@@ -83,6 +86,32 @@ TEST(BackgroundServicesProgram, TheWorkToolIsAnsweredWithTheCatalogue) {
     // application goes on.
     EXPECT_EQ(test::Ctl("send WorkToolQueryMessage 0 0").exitCode, 0);
     EXPECT_FALSE(test::Status().isNull());
+}
+
+}  // namespace
+}  // namespace kx520
+
+namespace kx520 {
+namespace {
+
+TEST(BackgroundServicesProgram, TheLogoOpensTheHomePageSetAndNothingWithoutOne) {
+    test::TempDir temp;
+    // The desktop's opener of the test's own: it logs what it is asked to open.
+    test::WriteText(temp.Path() + "/xdg-open", "#!/bin/sh\necho \"$*\" >> '" + temp.Path() + "/opened'\n");
+    ASSERT_EQ(test::Shell("chmod +x '" + temp.Path() + "/xdg-open'").exitCode, 0);
+    const std::string environment = "QT_QPA_PLATFORM=offscreen PATH='" + temp.Path() + "':\"$PATH\"";
+    {
+        App app("--simulate=keyboard --automation", environment);
+        ASSERT_TRUE(app.Ready()) << app.Errors();
+        test::Ui("click logo_btn");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(test::ReadAll(temp.Path() + "/opened"), "");
+    }
+    App app("--simulate=keyboard --automation", environment + " KX520_HOME_PAGE=https://example.org/kx520");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    test::Ui("click logo_btn");
+    EXPECT_TRUE(WaitFor([&] { return test::ReadAll(temp.Path() + "/opened") == "https://example.org/kx520\n"; }))
+        << test::ReadAll(temp.Path() + "/opened");
 }
 
 }  // namespace

@@ -188,7 +188,6 @@ const std::vector<Row> kTable = {
 
 // Not routed yet: their controls, or what they start, come later.
 const std::set<std::string> kPending = {
-    "logo_btn",
     "pelmo_DPI_slider_",
     "pelmo_DPI_edit_",
 };
