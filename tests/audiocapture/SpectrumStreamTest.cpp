@@ -6,21 +6,13 @@
 #include <vector>
 
 #include "audiocapture/SpectrumStream.h"
+#include "audiocapture/ToneSamples.h"
 
 namespace kx520::capture {
 namespace {
 
-constexpr unsigned kRate = 44100;
-
-std::vector<float> Sine(double hz, double amplitude, size_t count, size_t start = 0) {
-    std::vector<float> samples(count);
-    for (size_t i = 0; i < count; ++i) {
-        samples[i] =
-            static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz *
-                                                    static_cast<double>(start + i) / kRate));
-    }
-    return samples;
-}
+using test::kRate;
+using test::Sine;
 
 TEST(SpectrumStream, EveryTenMillisecondsOfSoundIsOneFrame) {
     SpectrumStream stream(kRate);

@@ -51,6 +51,20 @@ long OwnerPid(const std::string& name) {
     return run.exitCode == 0 ? std::atol(run.out.c_str()) : 0;
 }
 
+// Kills the running capture program; true once another one owns its name.
+bool KillAndSeeItBack() {
+    const long first = OwnerPid("org.kx520.AudioRecord");
+    if (first <= 0 || ::kill(static_cast<pid_t>(first), SIGKILL) != 0) {
+        return false;
+    }
+    return WaitFor(
+        [&] {
+            const long now = OwnerPid("org.kx520.AudioRecord");
+            return now > 0 && now != first;
+        },
+        std::chrono::seconds(5));
+}
+
 class AudioCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,15 +148,7 @@ TEST_F(AudioCapture, SilenceSendsNothingAndAKilledProgramIsBackAndToldTheApplica
     EXPECT_EQ(Music()["capture"]["framesLastSecond"].asInt(), 0);
     EXPECT_EQ(Music()["framesLastSecond"].asInt(), 0);
 
-    const long first = OwnerPid("org.kx520.AudioRecord");
-    ASSERT_GT(first, 0);
-    ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const long now = OwnerPid("org.kx520.AudioRecord");
-            return now > 0 && now != first;
-        },
-        std::chrono::seconds(5)));
+    ASSERT_TRUE(KillAndSeeItBack());
     ASSERT_TRUE(WaitFor([] {
         return Music()["capture"]["applicationPid"].asInt64() == OwnerPid("org.kx520.Application");
     }));
@@ -212,16 +218,8 @@ TEST_F(AudioCapture, TheLoudnessColourSlidersReachTheProgramAndAProgramStartedAn
     EXPECT_TRUE(WaitFor([] {
         return Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value();
     })) << Music().toStyledString();
-    const long first = OwnerPid("org.kx520.AudioRecord");
-    ASSERT_GT(first, 0);
-    ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            const long now = OwnerPid("org.kx520.AudioRecord");
-            return now > 0 && now != first &&
-                   Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value();
-        },
-        std::chrono::seconds(6)));
+    ASSERT_TRUE(KillAndSeeItBack());
+    EXPECT_TRUE(WaitFor([] { return Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value(); }));
 }
 
 TEST_F(AudioCapture, TheProgramEndsWithTheApplication) {
