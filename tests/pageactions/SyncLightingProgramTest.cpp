@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/AppProgram.h"
+#include "protocol/CommandPacket.h"
+#include "protocol/CommandSet.h"
+#include "support/TempDir.h"
+#include "support/TraceReader.h"
 
 namespace kx520 {
 namespace {
@@ -95,6 +101,63 @@ TEST(SyncLightingProgram, AScriptSharesTheEffectOfTheKindItNames) {
     // A kind the window lacks, or one that is no kind, is refused.
     EXPECT_EQ(test::Ctl("lighting same headset").exitCode, 1);
     EXPECT_EQ(test::Ctl("lighting same lamp").exitCode, 1);
+}
+
+// The times the mouse's streamed frames turned on or off.
+std::vector<long> FlashToggles(const std::string& trace) {
+    std::vector<long> toggles;
+    int lit = -1;
+    std::vector<uint8_t> frame;
+    long at = 0;
+    for (const test::TraceLine& line : test::Requests(test::ReadTrace(trace))) {
+        if (line.product != "mouse" || line.Command() != protocol::kCmdStreamLight) {
+            continue;
+        }
+        if (line.Offset() == 0 && !frame.empty()) {
+            const int now =
+                std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; }) ? 1 : 0;
+            if (lit >= 0 && now != lit) {
+                toggles.push_back(at);
+            }
+            lit = now;
+            frame.clear();
+        }
+        if (frame.empty()) {
+            at = line.ms;
+        }
+        frame.insert(frame.end(), line.report.begin() + protocol::kDataByte,
+                     line.report.begin() + protocol::kDataByte +
+                         std::min<size_t>(line.Length(), protocol::kMaxData));
+    }
+    return toggles;
+}
+
+TEST(SyncLightingProgram, ASharedFlashAtSpeed4TogglesEvery1400Ms) {
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=keyboard,mouse --automation",
+            "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return AllConnected(2); }));
+    ASSERT_EQ(test::Ctl("lighting mouse set --mode 4 --speed 4 --brightness 4 --color '#ff0000' "
+                        "--multicolor off")
+                  .exitCode,
+              0);
+    ASSERT_EQ(test::Ctl("lighting same mouse").exitCode, 0);
+    // Five toggles: four whole periods after the first change.
+    ASSERT_TRUE(WaitFor([&] { return FlashToggles(trace).size() >= 6; }, std::chrono::seconds(15)));
+    std::vector<long> toggles = FlashToggles(trace);
+    std::vector<long> periods;
+    for (size_t i = 1; i < toggles.size(); ++i) {
+        periods.push_back(toggles[i] - toggles[i - 1]);
+    }
+    // Never early (one 15.6 ms tick of the clock's grain aside); the middle
+    // period within one effect step (7 ticks) of 1400 ms.
+    for (long period : periods) {
+        EXPECT_GE(period, 1400 - 16) << "a toggle came early";
+    }
+    std::sort(periods.begin(), periods.end());
+    EXPECT_LE(periods[periods.size() / 2], 1400 + 7 * 16 + 16);
 }
 
 }  // namespace
