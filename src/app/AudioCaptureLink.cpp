@@ -65,6 +65,11 @@ AudioCaptureLink::~AudioCaptureLink() {
 }
 
 QString AudioCaptureLink::ProgramPath() {
+    // A packager's or a test's own program.
+    const QString chosen = qEnvironmentVariable("KX520_AUDIORECORD");
+    if (!chosen.isEmpty()) {
+        return chosen;
+    }
     const QString folder = QString::fromStdString(ExecutableFolder());
     const QString name = QLatin1String(audiolink::kProgram);
     for (const QString& candidate :
@@ -170,10 +175,17 @@ bool AudioCaptureLink::Launch() {
     }
     DebugTrace("Record open failed! " + program.toStdString());
     if (!m_failureShown) {
-        // Once a run, and never from inside what launched it.
+        // Once a run, never from inside what launched it, and only once the
+        // window is shown: a box under a window that shows later hides.
         m_failureShown = true;
-        QTimer::singleShot(
-            0, this, [this] { m_window.Ask(QStringLiteral("message_record_open_failed"), 0); });
+        const auto tell = [this] { m_window.Ask(QStringLiteral("message_record_open_failed"), 0); };
+        if (m_window.FirstPassShown()) {
+            QTimer::singleShot(0, this, tell);
+        } else {
+            connect(
+                &m_window, &CMainWnd::shownAfterFirstPass, this, tell,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
     }
     return false;
 }

@@ -43,7 +43,8 @@ public:
     // The R/G/B light sliders of the lighting page's music colours.
     void AddRoutes(NotificationRouter& routes);
 
-    // Where the program is: beside this one, else in the libexec folder.
+    // Where the program is: KX520_AUDIORECORD when set, else beside this
+    // one, else in the libexec folder.
     static QString ProgramPath();
 
     // Window initialisation: launch, the daemon, the styles sent.

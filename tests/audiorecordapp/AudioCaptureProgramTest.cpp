@@ -219,7 +219,8 @@ TEST_F(AudioCapture, TheLoudnessColourSlidersReachTheProgramAndAProgramStartedAn
         return Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value();
     })) << Music().toStyledString();
     ASSERT_TRUE(KillAndSeeItBack());
-    EXPECT_TRUE(WaitFor([] { return Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value(); }));
+    EXPECT_TRUE(WaitFor(
+        [] { return Music()["capture"]["sliders"] == json::Parse("[200, 0, 17]").value(); }));
 }
 
 TEST_F(AudioCapture, TheProgramEndsWithTheApplication) {
@@ -231,6 +232,27 @@ TEST_F(AudioCapture, TheProgramEndsWithTheApplication) {
     }
     EXPECT_TRUE(WaitFor([&] { return ::kill(static_cast<pid_t>(capture), 0) != 0; }));
     EXPECT_EQ(OwnerPid("org.kx520.AudioRecord"), 0);
+}
+
+TEST_F(AudioCapture, AProgramThatCannotStartIsReportedOnceAndTriedLessAndLessOften) {
+    App app(
+        "--simulate=keyboard --automation",
+        Environment() + " KX520_AUDIORECORD=" + test::Quoted(server.Folder() + "/no-such-program"));
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MsgWnd"); }));
+    bool told = false;
+    for (const Json::Value& control : test::UiJson("controls")) {
+        told = told || control["text"].asString().find("Record open failed!") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+    test::Ui("click confirm_btn");
+    // The daemon goes on trying (after 1 s, then 2 s, ...) without asking again.
+    EXPECT_TRUE(WaitFor([] { return Music()["launches"].asInt() >= 3; }));
+    EXPECT_FALSE(test::TopWindowIs("MsgWnd"));
+    const int launches = Music()["launches"].asInt();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LE(Music()["launches"].asInt(), launches + 1) << "no storm of starts";
+    EXPECT_FALSE(Music()["running"].asBool());
 }
 
 }  // namespace
