@@ -3,7 +3,7 @@
 set(KX520_CORE_FOLDERS
     platform soundserver catalog messages hid protocol profiles audiolink
     keycodes lighting macros devicebase keyboard mouse mousepad headset discovery
-    sim online)
+    sim online openrgb)
 # Qt-free, built beside the core but not in its sanitizer build: the
 # headset's audio plug-in (a shared library of its own) and the audio-capture
 # program's core (over libpulse and kissfft).
