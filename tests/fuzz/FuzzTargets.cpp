@@ -15,6 +15,8 @@
 #include "hid/HidReportDescriptor.h"
 #include "hid/HidrawBackend.h"
 #include "kx520ctl/StateCommand.h"
+#include "online/UpdateService.h"
+#include "openrgb/SdkSession.h"
 #include "platform/CommandLine.h"
 #include "platform/SafeJson.h"
 #include "profiles/MacroImage.h"
@@ -24,7 +26,6 @@
 #include "protocol/CommandSet.h"
 #include "sim/SimControl.h"
 #include "sim/SimFault.h"
-#include "online/UpdateService.h"
 #include "sim/SimulateOption.h"
 #include "sim/VirtualFirmware.h"
 #include "sim/VirtualHidBackend.h"
@@ -132,11 +133,10 @@ std::vector<std::vector<uint8_t>> DescriptorSeeds() {
     // Known-hostile shapes: quadratic usage lists, full 32-bit ranges.
     seeds.push_back(RawDescriptorInput(test::QuadraticUsageListDescriptor(150, 12288)));
     seeds.push_back(RawDescriptorInput(test::QuadraticUsageListDescriptor(900, 12288, 3)));
-    seeds.push_back(RawDescriptorInput({0x05, 0x01, 0x09, 0x30, 0xA1, 0x01, 0x85, 0x01, 0x17,
-                                        0x00, 0x00, 0x00, 0x80, 0x27, 0xFF, 0xFF, 0xFF, 0x7F,
-                                        0x37, 0x00, 0x00, 0x00, 0x80, 0x47, 0xFF, 0xFF, 0xFF,
-                                        0x7F, 0x75, 0x20, 0x95, 0x01, 0x09, 0x30, 0x81, 0x02,
-                                        0x09, 0x31, 0x81, 0x00, 0xC0}));
+    seeds.push_back(RawDescriptorInput(
+        {0x05, 0x01, 0x09, 0x30, 0xA1, 0x01, 0x85, 0x01, 0x17, 0x00, 0x00, 0x00, 0x80, 0x27,
+         0xFF, 0xFF, 0xFF, 0x7F, 0x37, 0x00, 0x00, 0x00, 0x80, 0x47, 0xFF, 0xFF, 0xFF, 0x7F,
+         0x75, 0x20, 0x95, 0x01, 0x09, 0x30, 0x81, 0x02, 0x09, 0x31, 0x81, 0x00, 0xC0}));
     seeds.push_back({0x00, 0x40, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     return seeds;
 }
@@ -195,11 +195,11 @@ std::deque<ScriptedReply> Replies(FuzzInput& input) {
     while (!input.Empty() && replies.size() < 200) {
         ScriptedReply reply;
         const uint8_t kind = input.Byte();
-        reply.kind = kind < 160 ? ScriptedReply::Kind::Echo
-                                : (kind < 240 ? ScriptedReply::Kind::Raw
-                                              : ScriptedReply::Kind::Silence);
-        reply.bytes = input.Bytes(reply.kind == ScriptedReply::Kind::Raw ? input.Below(72)
-                                                                          : input.Below(58));
+        reply.kind = kind < 160
+                         ? ScriptedReply::Kind::Echo
+                         : (kind < 240 ? ScriptedReply::Kind::Raw : ScriptedReply::Kind::Silence);
+        reply.bytes =
+            input.Bytes(reply.kind == ScriptedReply::Kind::Raw ? input.Below(72) : input.Below(58));
         replies.push_back(std::move(reply));
     }
     return replies;
@@ -208,15 +208,35 @@ std::deque<ScriptedReply> Replies(FuzzInput& input) {
 void RunCommand(protocol::CommandChannel& channel, uint8_t choice, FuzzInput& input) {
     std::vector<uint8_t> buffer(protocol::CommandChannel::kMaxBlockLimit);
     switch (choice % 10) {
-        case 0: protocol::CMD_BEGIN(channel); break;
-        case 1: protocol::CMD_BEGIN(channel); break;  // (CMD_END only waits 10 ms more)
-        case 2: protocol::CMD_READ_INFO(channel, std::span<uint8_t>(buffer).first(input.Below(80))); break;
-        case 3: protocol::CMD_READ_KEYS(channel, buffer); break;
-        case 4: protocol::CMD_READ_KEY_EXTRA(channel, buffer); break;
-        case 5: protocol::CMD_READ_STATUS(channel, std::span<uint8_t>(buffer).first(input.Below(80)), input.Word()); break;
-        case 6: protocol::CMD_READ_CONFIG(channel, std::span<uint8_t>(buffer).first(input.Below(513)), input.Word()); break;
-        case 7: protocol::CMD_RECEIVER_PROBE(channel); break;
-        case 8: protocol::CMD_HOST_LIGHT(channel); break;
+        case 0:
+            protocol::CMD_BEGIN(channel);
+            break;
+        case 1:
+            protocol::CMD_BEGIN(channel);
+            break;  // (CMD_END only waits 10 ms more)
+        case 2:
+            protocol::CMD_READ_INFO(channel, std::span<uint8_t>(buffer).first(input.Below(80)));
+            break;
+        case 3:
+            protocol::CMD_READ_KEYS(channel, buffer);
+            break;
+        case 4:
+            protocol::CMD_READ_KEY_EXTRA(channel, buffer);
+            break;
+        case 5:
+            protocol::CMD_READ_STATUS(channel, std::span<uint8_t>(buffer).first(input.Below(80)),
+                                      input.Word());
+            break;
+        case 6:
+            protocol::CMD_READ_CONFIG(channel, std::span<uint8_t>(buffer).first(input.Below(513)),
+                                      input.Word());
+            break;
+        case 7:
+            protocol::CMD_RECEIVER_PROBE(channel);
+            break;
+        case 8:
+            protocol::CMD_HOST_LIGHT(channel);
+            break;
         default: {
             const std::vector<uint8_t> frame(input.Below(520), 0x7F);
             protocol::CMD_STREAM_LIGHT(channel, frame);
@@ -257,8 +277,8 @@ int FuzzCommandReplies(const uint8_t* data, size_t size) {
     const uint8_t stateClass = input.Byte();
     ScriptedBackend backend(KeyboardCommandDescriptor(), 3, Replies(input));
     protocol::CommandChannel channel(backend);
-    const auto link = mode == 2 ? protocol::CommandChannel::Link::Second
-                                : protocol::CommandChannel::Link::First;
+    const auto link =
+        mode == 2 ? protocol::CommandChannel::Link::Second : protocol::CommandChannel::Link::First;
     if (!channel.OpenLink(link, "scripted")) {
         return 0;
     }
@@ -351,7 +371,8 @@ int FuzzUpdateReply(const uint8_t* data, size_t size) {
     online::UpdateService::ReadReply(body, current, hex, record);
     // Nothing read grows past what came in, and the status is one the list knows.
     const size_t most = body.size() + 16;
-    if (record.name.size() > most || record.newVersionText.size() > most || record.downloadPath.size() > most ||
+    if (record.name.size() > most || record.newVersionText.size() > most ||
+        record.downloadPath.size() > most ||
         (record.status != 0 && record.status != 1 && record.status != 7)) {
         std::abort();
     }
@@ -369,16 +390,17 @@ int FuzzKeyboardData(const uint8_t* data, size_t size) {
             sim::VirtualFirmware keyboard(*sim::FindVirtualProduct("keyboard"));
             for (size_t at = 0; at < image.size(); at += protocol::kMaxData) {
                 const size_t length = std::min(image.size() - at, protocol::kMaxData);
-                keyboard.Handle(protocol::BuildRequest(
-                    protocol::kCmdWriteMacros, static_cast<uint16_t>(at),
-                    std::span<const uint8_t>(image).subspan(at, length)));
+                keyboard.Handle(
+                    protocol::BuildRequest(protocol::kCmdWriteMacros, static_cast<uint16_t>(at),
+                                           std::span<const uint8_t>(image).subspan(at, length)));
             }
             return 0;
         }
         case 1: {
             const auto root = json::Parse(input.Text(4096));
             const Json::Value events = root ? json::Member(*root, "Events") : Json::Value();
-            for (const Json::Value& event : events.isArray() ? events : Json::Value(Json::arrayValue)) {
+            for (const Json::Value& event :
+                 events.isArray() ? events : Json::Value(Json::arrayValue)) {
                 profiles::MacroStore::ReadMacroEvent(event);
                 profiles::MacroStore::ParseAction(event);
             }
@@ -399,6 +421,72 @@ int FuzzKeyboardData(const uint8_t* data, size_t size) {
             return 0;
         }
     }
+}
+
+// What an OpenRGB SDK client sends, in pieces of any size, to a session over
+// one keyboard-like controller: the session either answers with whole
+// packets or ends, and the target never hears of LEDs the controller lacks.
+struct SdkRecorder : openrgb::SdkTarget {
+    openrgb::SdkController controller;
+    SdkRecorder() {
+        controller.name = "fuzz";
+        controller.modes.resize(2);
+        controller.modes[1].colorsMax = 1;
+        controller.zones.resize(1);
+        controller.zones[0].ledsCount = 5;
+        controller.leds.resize(5);
+    }
+    uint32_t ControllerCount() const override { return 1; }
+    std::optional<openrgb::SdkController> Controller(uint32_t index) const override {
+        return index == 0 ? std::optional(controller) : std::nullopt;
+    }
+    void UpdateLeds(uint32_t, std::span<const uint32_t> colours) override {
+        if (colours.size() > controller.leds.size()) {
+            std::abort();
+        }
+    }
+    void UpdateZoneLeds(uint32_t, uint32_t zone, std::span<const uint32_t> colours) override {
+        if (zone != 0 || colours.size() > 5) {
+            std::abort();
+        }
+    }
+    void UpdateSingleLed(uint32_t, uint32_t led, uint32_t) override {
+        if (led >= controller.leds.size()) {
+            std::abort();
+        }
+    }
+    void SetCustomMode(uint32_t) override {}
+    void UpdateMode(uint32_t, uint32_t mode, const openrgb::SdkMode&, bool) override {
+        if (mode >= controller.modes.size()) {
+            std::abort();
+        }
+    }
+};
+
+int FuzzOpenRgbSession(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    SdkRecorder target;
+    openrgb::SdkSession session(target);
+    std::vector<uint8_t> out;
+    while (!input.Empty()) {
+        const std::vector<uint8_t> piece = input.Bytes(1 + input.Below(300));
+        if (!session.Feed(piece, out)) {
+            break;
+        }
+    }
+    // Every answer is a whole packet: its header's size names what follows.
+    for (size_t at = 0; at < out.size();) {
+        if (out.size() - at < openrgb::SdkSession::kHeaderBytes) {
+            std::abort();
+        }
+        const size_t payload =
+            out[at + 12] | out[at + 13] << 8 | out[at + 14] << 16 | size_t{out[at + 15]} << 24;
+        at += openrgb::SdkSession::kHeaderBytes + payload;
+        if (at > out.size()) {
+            std::abort();
+        }
+    }
+    return 0;
 }
 
 std::span<const FuzzTarget> CoreFuzzTargets() {
@@ -422,7 +510,9 @@ std::span<const FuzzTarget> CoreFuzzTargets() {
              return std::vector<std::vector<uint8_t>>{seed};
          }},
         {"reports", FuzzDeviceReports,
-         [] { return std::vector<std::vector<uint8_t>>{{0, 2, 3, 0x03, 0x01, 0x04, 0, 0}}; }},
+         [] {
+             return std::vector<std::vector<uint8_t>>{{0, 2, 3, 0x03, 0x01, 0x04, 0, 0}};
+         }},
         {"cmdline", FuzzCommandLine,
          [] {
              return std::vector<std::vector<uint8_t>>{
@@ -441,20 +531,42 @@ std::span<const FuzzTarget> CoreFuzzTargets() {
         {"update", FuzzUpdateReply,
          [] {
              return std::vector<std::vector<uint8_t>>{
-                 Text("\x01" R"({"name":"KB","version":"0106","path":"p","device_id":3})"),
-                 Text("\x02" R"({"name":"KX520","version":"1001","version_name":"V1.0.0.1"})"),
-                 Text("\x01" R"({"name":"KB","version":"ffffffffffffffff","device_id":1e300})"),
+                 Text("\x01"
+                      R"({"name":"KB","version":"0106","path":"p","device_id":3})"),
+                 Text("\x02"
+                      R"({"name":"KX520","version":"1001","version_name":"V1.0.0.1"})"),
+                 Text("\x01"
+                      R"({"name":"KB","version":"ffffffffffffffff","device_id":1e300})"),
                  Text("\x01" + std::string(200, '[') + std::string(200, ']')),
                  Text("\x02{\"name\":\"\xff\xfe\xc0\x80\",\"version\":\"-2147483648\"}"),
                  Text("\x01{\"name\":\"" + std::string(60000, 'n') + "\",\"version\":\"0x10\"}")};
          }},
+        {"openrgb", FuzzOpenRgbSession,
+         [] {
+             std::vector<uint8_t> seed;
+             for (const auto& packet :
+                  {openrgb::SdkSession::Packet(0, 40, std::vector<uint8_t>{3, 0, 0, 0}),
+                   openrgb::SdkSession::Packet(0, 0, {}),
+                   openrgb::SdkSession::Packet(0, 1, std::vector<uint8_t>{3, 0, 0, 0}),
+                   openrgb::SdkSession::Packet(
+                       0, 1050, std::vector<uint8_t>{10, 0, 0, 0, 1, 0, 0, 255, 0, 0})}) {
+                 seed.push_back(static_cast<uint8_t>(packet.size()));
+                 seed.insert(seed.end(), packet.begin(), packet.end());
+             }
+             return std::vector<std::vector<uint8_t>>{seed};
+         }},
         {"keyboard", FuzzKeyboardData,
          [] {
              return std::vector<std::vector<uint8_t>>{
-                 {0, 26, 0xAA, 0x55, 26, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 0, 1, 0, 0, 0, 35, 0, 0x81, 4},
-                 Text("\x01" R"({"Events": [{"Action": "down", "Type": 1, "Button": 4, "Delay": "70000"}]})"),
-                 Text("\x02\x01" R"({"keys": [[32, 0, 4]], "leds": [3]})"),
-                 Text("\x03\x00" R"({"keyCount": 126, "keys": "00", "config": "zz"})")};
+                 {0, 26, 0xAA, 0x55, 26, 0, 1, 0, 0, 0, 0,  0, 0,    0,
+                  0, 0,  0,    0,    18, 0, 1, 0, 0, 0, 35, 0, 0x81, 4},
+                 Text(
+                     "\x01"
+                     R"({"Events": [{"Action": "down", "Type": 1, "Button": 4, "Delay": "70000"}]})"),
+                 Text("\x02\x01"
+                      R"({"keys": [[32, 0, 4]], "leds": [3]})"),
+                 Text("\x03\x00"
+                      R"({"keyCount": 126, "keys": "00", "config": "zz"})")};
          }},
     };
     return kTargets;
