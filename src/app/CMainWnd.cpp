@@ -11,6 +11,8 @@
 #include "catalog/DeviceCatalog.h"
 #include "devicelink/DeviceLinkManager.h"
 #include "app/AudioCaptureLink.h"
+#include "scripting/OpenRgbDevices.h"
+#include "scripting/OpenRgbServer.h"
 #include "app/FirmwareUpdater.h"
 #include "app/MainWindowControls.h"
 #include "app/SettingsWindowLauncher.h"
@@ -69,7 +71,11 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
       m_settingsWindow(std::make_unique<SettingsWindowLauncher>(*this)),
       m_updater(std::make_unique<FirmwareUpdater>(*this)),
       m_syncLight(std::make_unique<SyncLightThread>()),
-      m_audio(std::make_unique<AudioCaptureLink>(*this)) {
+      m_audio(std::make_unique<AudioCaptureLink>(*this)),
+      m_openRgbDevices(std::make_unique<OpenRgbDevices>(*this)),
+      m_openRgb(std::make_unique<OpenRgbServer>(
+          *m_openRgbDevices, OpenRgbServer::Hooks{[this] { m_openRgbDevices->ReleaseAll(); },
+                                                  [this] { m_openRgbDevices->ResendFrames(); }})) {
     setWindowTitle(QLatin1String(kProductName));
     // Routing order matters where names could overlap: the window's own
     // controls first, then the selector, then the profile list.
@@ -158,6 +164,12 @@ void CMainWnd::OnWindowInit() {
     SetTimer(kFitTimer, 100);
     m_initialised = true;
     m_audio->LoadAudioFile(true);
+    if (m_settings.OpenRgbEnabled()) {
+        const QString why = m_openRgb->Start(m_settings.OpenRgbPort());
+        if (!why.isEmpty()) {
+            DebugTrace("the OpenRGB SDK server did not start: " + why.toStdString());
+        }
+    }
 }
 
 bool CMainWnd::Shutdown() {
@@ -177,6 +189,7 @@ bool CMainWnd::Shutdown() {
     m_syncLight->Stop();
     const bool inTime = m_workers.StopAll();
     m_audio->Stop();
+    m_openRgb->Stop();
     m_tray->HideIcon();
     return inTime;
 }
@@ -351,6 +364,41 @@ bool CMainWnd::OpenHomePage() {
     }
     DebugTrace("the home page would not open: " + page.toStdString());
     return false;
+}
+
+QString CMainWnd::OpenRgbCommand(const QStringList& args) {
+    const auto error = [](const QString& why) {
+        return QStringLiteral("{\"error\":\"%1\"}").arg(why);
+    };
+    if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[0] != QLatin1String("on"))) {
+        return error(QStringLiteral("openrgb takes on [PORT], off or status"));
+    }
+    if (args[0] == QLatin1String("on")) {
+        uint16_t port = m_settings.OpenRgbPort();
+        if (args.size() == 2) {
+            bool ok = false;
+            const uint port_ = args[1].toUInt(&ok);
+            if (!ok || port_ < 1 || port_ > 65535) {
+                return error(QStringLiteral("a port is 1 to 65535"));
+            }
+            port = static_cast<uint16_t>(port_);
+        }
+        const QString why = m_openRgb->Start(port);
+        if (!why.isEmpty()) {
+            return error(why);
+        }
+        if (!m_settings.SaveOpenRgb(true, port)) {
+            return error(QStringLiteral("the server runs, but settings.ini could not keep it for the next start"));
+        }
+    } else if (args[0] == QLatin1String("off")) {
+        m_openRgb->Stop();
+        if (!m_settings.SaveOpenRgb(false, m_openRgb->Port())) {
+            return error(QStringLiteral("the server stopped, but settings.ini could not keep it off"));
+        }
+    } else if (args[0] != QLatin1String("status")) {
+        return error(QStringLiteral("openrgb takes on [PORT], off or status"));
+    }
+    return m_openRgb->StatusJson();
 }
 
 QString CMainWnd::ShareLightOf(const QString& kind) {

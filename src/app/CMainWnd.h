@@ -19,6 +19,8 @@
 namespace kx520 {
 
 class AudioCaptureLink;
+class OpenRgbDevices;
+class OpenRgbServer;
 class CZentrelUSBDevice;
 class DeviceLinkManager;
 class MainWindowMessages;
@@ -117,6 +119,10 @@ public:
     QString ShareLightOf(const QString& kind);
     // The audio-capture program and the audio-light styles it is given.
     AudioCaptureLink& Audio() { return *m_audio; }
+    // The OpenRGB SDK server: `on [PORT]`, `off` or `status`; JSON, with
+    // {"error": why} when it cannot listen.
+    QString OpenRgbCommand(const QStringList& args);
+    OpenRgbServer& OpenRgb() { return *m_openRgb; }
     SettingsStore& Settings() { return m_settings; }
     void OpenAboutWindow();
     // The maker's home page in the desktop's browser, when one is set
@@ -288,6 +294,8 @@ private:
     bool m_exiting = false;
     int m_instanceMessages = 0;
     std::unique_ptr<AudioCaptureLink> m_audio;
+    std::unique_ptr<OpenRgbDevices> m_openRgbDevices;
+    std::unique_ptr<OpenRgbServer> m_openRgb;
 };
 
 }  // namespace kx520

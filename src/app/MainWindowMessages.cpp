@@ -6,6 +6,7 @@
 
 #include "app/AudioCaptureLink.h"
 #include "app/CMainWnd.h"
+#include "scripting/OpenRgbServer.h"
 #include "app/FirmwareUpdater.h"
 #include "catalog/WorkToolBlock.h"
 #include "desktop/WorkToolClient.h"
@@ -113,11 +114,14 @@ void MainWindowMessages::AddNumbered(MessageTable& messages) {
     CMainWnd& window = m_window;
     messages.Add({msg::kPowerBroadcast, true, false, false,
                   [&window](uintptr_t event, intptr_t) { window.OnPowerBroadcast(event); }});
+    // OpenRGB clients hear of every change of the device list.
     messages.Add({msg::kDeviceArrived, true, false, false, [&window](uintptr_t slot, intptr_t) {
                       window.Devices().OnDeviceArrived(static_cast<int>(slot));
+                      window.OpenRgb().DevicesChanged();
                   }});
     messages.Add({msg::kDeviceRemoved, true, false, false, [&window](uintptr_t slot, intptr_t) {
                       window.Devices().OnDeviceRemoved(static_cast<int>(slot));
+                      window.OpenRgb().DevicesChanged();
                   }});
     messages.Add(Numbered(msg::kDisplayChange, [&window](uintptr_t, intptr_t) {
         DebugTrace("显示器分辨率发生变化");

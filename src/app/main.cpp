@@ -335,6 +335,10 @@ int main(int argc, char** argv) {
         }
         return SyncLightJson(*window);
     };
+    handlers.openRgb = [&window](const QStringList& args) {
+        return window ? window->OpenRgbCommand(args)
+                      : QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+    };
     handlers.music = [&window](const QStringList& args) {
         if (!window) {
             return QStringLiteral("{\"error\":\"the main window is not built yet\"}");

@@ -236,6 +236,11 @@ QString AppBus::SyncLight(const QStringList& args) {
                                 : QStringLiteral("{\"error\":\"the application has no lighting\"}");
 }
 
+QString AppBus::OpenRgb(const QStringList& args) {
+    return m_handlers.openRgb ? m_handlers.openRgb(args)
+                              : QStringLiteral("{\"error\":\"the application has no OpenRGB server\"}");
+}
+
 QString AppBus::Music(const QStringList& args) {
     return m_handlers.music ? m_handlers.music(args)
                             : QStringLiteral("{\"error\":\"the application has no music light\"}");

@@ -60,6 +60,8 @@ public:
         // Synchronised lighting as JSON; `same KIND` first shares that
         // device's effect; {"error": why} otherwise.
         std::function<QString(const QStringList& args)> syncLight;
+        // `on [PORT]|off|status`: the OpenRGB SDK server as JSON.
+        std::function<QString(const QStringList& args)> openRgb;
         // `show`: the audio-capture link as JSON, {"error": why} otherwise.
         std::function<QString(const QStringList& args)> music;
         // `language list|set ID`: a JSON answer, {"error": why} on failure.
@@ -117,6 +119,7 @@ public slots:
     Q_SCRIPTABLE QString Language(const QStringList& args);
     Q_SCRIPTABLE QString SyncLight(const QStringList& args);
     Q_SCRIPTABLE QString Music(const QStringList& args);
+    Q_SCRIPTABLE QString OpenRgb(const QStringList& args);
     Q_SCRIPTABLE bool StartFirmwareUpdate(qlonglong value);
     // The test interface for suspend and resume (logind's signal, by hand).
     Q_SCRIPTABLE void PrepareForSleep(bool sleeping);

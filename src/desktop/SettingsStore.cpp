@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kLanguageKey = "LANGUAGE";
 constexpr const char* kUpdateServiceKey = "UpdateService";
 constexpr const char* kHomePageKey = "HomePage";
+constexpr const char* kOpenRgbKey = "OpenRgbServer";
+constexpr const char* kOpenRgbPortKey = "OpenRgbPort";
+constexpr uint16_t kOpenRgbDefaultPort = 6742;
 
 }  // namespace
 
@@ -54,6 +57,27 @@ QString SettingsStore::HomePage() const {
         return {};
     }
     return url.toString();
+}
+
+bool SettingsStore::OpenRgbEnabled() const {
+    const QSettings settings(m_path, QSettings::IniFormat);
+    return settings.value(QLatin1String(kOpenRgbKey), false).toBool();
+}
+
+uint16_t SettingsStore::OpenRgbPort() const {
+    const QSettings settings(m_path, QSettings::IniFormat);
+    bool ok = false;
+    const int port = settings.value(QLatin1String(kOpenRgbPortKey)).toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : kOpenRgbDefaultPort;
+}
+
+bool SettingsStore::SaveOpenRgb(bool enabled, uint16_t port) {
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSettings settings(m_path, QSettings::IniFormat);
+    settings.setValue(QLatin1String(kOpenRgbKey), enabled);
+    settings.setValue(QLatin1String(kOpenRgbPortKey), port);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool SettingsStore::SaveLanguageId(int id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace kx520 {
@@ -24,6 +25,12 @@ public:
     // KX520_HOME_PAGE, which wins); "" when none is set. Only http, https
     // and file addresses are given.
     QString HomePage() const;
+    // The OpenRGB SDK server: off unless switched on ("OpenRgbServer"), on
+    // "OpenRgbPort" (6742 unless set to another port from 1 to 65535).
+    bool OpenRgbEnabled() const;
+    uint16_t OpenRgbPort() const;
+    // False when the file cannot be written.
+    bool SaveOpenRgb(bool enabled, uint16_t port);
 
 private:
     QString m_path;

@@ -184,6 +184,8 @@ public:
     // Joins or leaves synchronised lighting (its thread paints this device
     // while it is joined).
     void SetSynchronised(bool on);
+    // Where page key `button` sits in the LED frame (-1: nowhere).
+    int LedFrameIndex(size_t button) const { return FrameIndexOf(button); }
     // The synchronised lighting this device can join; nullptr: none (the
     // flag alone changes).
     void SetSyncLight(SyncLightThread* sync);

@@ -57,6 +57,8 @@ public:
     static int Music(const std::vector<std::string>& args, bool json);
     // worktool query: stands in for the work tool and prints the answer.
     static int WorkTool(const std::vector<std::string>& args, bool json);
+    // openrgb on [PORT] | off | status: the OpenRGB SDK server.
+    static int OpenRgb(const std::vector<std::string>& args, bool json);
 
 private:
     static int VirtualState(QDBusInterface& app, const std::string& product, bool json);

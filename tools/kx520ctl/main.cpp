@@ -94,6 +94,10 @@ const char* const kUsage =
     "  language set ID            switch to language ID (1033 English, 2052 Chinese)\n"
     "  music show [--json]        the music light's capture program: its sound server,\n"
     "                             frames a second and the last 25 band levels\n"
+    "  openrgb on [PORT] | off | status [--json]\n"
+    "                             the OpenRGB SDK server for other lighting programs,\n"
+    "                             on 127.0.0.1 (port 6742 unless given); kept for the\n"
+    "                             next start\n"
     "  worktool query [--json]    ask the application as its diagnostic work tool does\n"
     "                             and print the catalogue block it answers with\n"
     "  lighting same KIND [--json]\n"
@@ -283,7 +287,8 @@ int main(int argc, char** argv) {
     }
     if (command == "send" || command == "sim" || command == "status" || command == "keyboard" ||
         command == "lighting" || command == "mouse" || command == "headset" || command == "mousepad" ||
-        command == "update" || command == "language" || command == "music" || command == "worktool") {
+        command == "update" || command == "language" || command == "music" || command == "worktool" ||
+        command == "openrgb") {
         QCoreApplication app(argc, argv);
         if (command == "keyboard" || command == "lighting" || command == "mouse") {
             // The function's options go back after its words, as it takes them.
@@ -314,6 +319,9 @@ int main(int argc, char** argv) {
         }
         if (command == "music") {
             return kx520::ctl::AppClient::Music(rest, commandLine.Has("json"));
+        }
+        if (command == "openrgb") {
+            return kx520::ctl::AppClient::OpenRgb(rest, commandLine.Has("json"));
         }
         if (command == "worktool") {
             return kx520::ctl::AppClient::WorkTool(rest, commandLine.Has("json"));
