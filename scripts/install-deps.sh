@@ -31,14 +31,28 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# The OpenRGB SDK server is tested with a client other programs use
+# (openrgb-sdk from npm, run by Node): Debian's Node and npm, unless the
+# machine has its own.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    missing+=(nodejs npm)
 fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The client itself, into a folder of the build; without the registry the
+# test that needs it says it is skipped.
+node_dir="$(dirname "$0")/../build/node"
+if [ ! -d "$node_dir/node_modules/openrgb-sdk" ]; then
+    mkdir -p "$node_dir"
+    npm install --prefix "$node_dir" --no-audit --no-fund --silent openrgb-sdk@0.6.0 >/dev/null 2>&1 ||
+        echo "install-deps: openrgb-sdk could not be fetched; its test will be skipped" >&2
+fi

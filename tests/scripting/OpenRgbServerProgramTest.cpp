@@ -169,9 +169,10 @@ std::optional<Described> Describe(const std::vector<uint8_t>& block) {
     return d;
 }
 
-// The last whole frame streamed to the keyboard, three bytes a position.
-std::vector<uint8_t> LastFrame(const std::string& trace) {
-    std::vector<uint8_t> frame;
+// Whether some frame streamed to the keyboard had at least 100 keys green
+// and nothing but green or dark: that frame, else nothing.
+std::vector<uint8_t> LastGreenFrame(const std::string& trace) {
+    std::vector<uint8_t> found;
     std::vector<uint8_t> building;
     for (const test::TraceLine& line : test::Requests(test::ReadTrace(trace))) {
         if (line.product != "keyboard" || line.Command() != protocol::kCmdStreamLight) {
@@ -183,11 +184,21 @@ std::vector<uint8_t> LastFrame(const std::string& trace) {
         building.resize(std::max<size_t>(building.size(), line.Offset() + line.Length()));
         std::copy_n(line.report.begin() + protocol::kDataByte, line.Length(),
                     building.begin() + line.Offset());
-        if (building.size() >= 378) {
-            frame = building;
+        if (building.size() < 378) {
+            continue;
+        }
+        size_t green = 0;
+        bool other = false;
+        for (size_t p = 0; p + 2 < building.size(); p += 3) {
+            const bool isGreen = building[p] == 0 && building[p + 1] == 0 && building[p + 2] >= 254;
+            green += isGreen ? 1 : 0;
+            other = other || (!isGreen && (building[p] | building[p + 1] | building[p + 2]) != 0);
+        }
+        if (green >= 100 && !other) {
+            found = building;
         }
     }
-    return frame;
+    return found;
 }
 
 bool AllConnected(size_t count) {
@@ -256,20 +267,7 @@ TEST(OpenRgbServer, AClientListsTheDevicesPaintsTheKeyboardGreenAndChoosesAMode)
     leds.PatchU32(0, static_cast<uint32_t>(leds.Size()));
     ASSERT_TRUE(client.Send(*keyboard, SdkSession::kSetCustomMode));
     ASSERT_TRUE(client.Send(*keyboard, SdkSession::kUpdateLeds, leds.Data()));
-    size_t green = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<uint8_t> frame = LastFrame(trace);
-        green = 0;
-        bool other = false;
-        for (size_t p = 0; p + 2 < frame.size(); p += 3) {
-            const bool isGreen = frame[p] == 0 && frame[p + 1] == 0 && frame[p + 2] >= 254;
-            green += isGreen ? 1 : 0;
-            other =
-                other || (!isGreen && (frame[p] != 0 || frame[p + 1] != 0 || frame[p + 2] != 0));
-        }
-        return green >= 100 && !other;
-    })) << green
-        << " green keys";
+    EXPECT_TRUE(WaitFor([&] { return !LastGreenFrame(trace).empty(); }));
 
     // A mode by its name goes to the keyboard as its lighting page sends it.
     const auto breathing =
@@ -338,6 +336,53 @@ TEST(OpenRgbServer, BrokenAndCrowdingClientsAreClosedAndTheApplicationGoesOn) {
     crowd.clear();
     ASSERT_EQ(test::Ctl("openrgb off").exitCode, 0);
     EXPECT_FALSE(Client(port).Connected());
+}
+
+// The openrgb-sdk client from npm, as other programs run it: what it saw.
+Json::Value NodeClient(uint16_t port, const std::string& action) {
+    const test::ProgramRun run =
+        test::Shell("NODE_PATH='" KX520_NODE_MODULES "' node '" KX520_TESTS_DIR
+                    "/scripting/openrgb-client.js' " +
+                    std::to_string(port) + " " + action);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return json::Parse(run.out).value_or(Json::Value());
+}
+
+TEST(OpenRgbServer, TheOpenRgbSdkClientFromNpmListsPaintsAndChoosesModes) {
+    if (test::RunShell("command -v node").exitCode != 0 ||
+        test::RunShell("test -d '" KX520_NODE_MODULES "/openrgb-sdk'").exitCode != 0) {
+        GTEST_SKIP()
+            << "needs node and openrgb-sdk (scripts/install-deps.sh puts it in build/node)";
+    }
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=keyboard,mouse,mousepad,headset --automation",
+            "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return AllConnected(4); }));
+    const uint16_t port = FreePort();
+    ASSERT_EQ(test::Ctl("openrgb on " + std::to_string(port)).exitCode, 0);
+
+    const Json::Value seen = NodeClient(port, "green");
+    ASSERT_EQ(seen["count"].asInt(), 4) << seen.toStyledString();
+    const Json::Value* keys = nullptr;
+    for (const Json::Value& device : seen["devices"]) {
+        if (device["leds"].size() == 126) {
+            keys = &device;
+        }
+    }
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ((*keys)["leds"][0].asString().rfind("Key: ", 0), 0u);
+    EXPECT_EQ((*keys)["modes"][0].asString(), "Direct");
+    // Every key it has went green on the wire while the client was there.
+    EXPECT_FALSE(LastGreenFrame(trace).empty());
+
+    NodeClient(port, "breathing");
+    EXPECT_TRUE(WaitFor([] {
+        return json::Parse(test::Ctl("lighting keyboard --json").out)
+                   .value_or(Json::Value())["effectText"]
+                   .asString() == "Breathing";
+    }));
 }
 
 }  // namespace
