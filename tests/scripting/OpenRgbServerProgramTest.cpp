@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,14 +211,24 @@ bool AllConnected(size_t count) {
     return connected == count;
 }
 
-TEST(OpenRgbServer, AClientListsTheDevicesPaintsTheKeyboardGreenAndChoosesAMode) {
+// The four virtual devices connected and the server on a free port.
+class FourDevicesServed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<App>("--simulate=keyboard,mouse,mousepad,headset --automation",
+                                    "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+        ASSERT_TRUE(app->Ready()) << app->Errors();
+        ASSERT_TRUE(WaitFor([] { return AllConnected(4); }));
+        port = FreePort();
+    }
+
     test::TempDir temp;
     const std::string trace = temp.Path() + "/trace";
-    App app("--simulate=keyboard,mouse,mousepad,headset --automation",
-            "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
-    ASSERT_TRUE(app.Ready()) << app.Errors();
-    ASSERT_TRUE(WaitFor([] { return AllConnected(4); }));
-    const uint16_t port = FreePort();
+    std::unique_ptr<App> app;
+    uint16_t port = 0;
+};
+
+TEST_F(FourDevicesServed, AClientListsTheDevicesPaintsTheKeyboardGreenAndChoosesAMode) {
     const test::ProgramRun on = test::Ctl("openrgb on " + std::to_string(port) + " --json");
     ASSERT_EQ(on.exitCode, 0) << on.err;
     EXPECT_TRUE(json::Parse(on.out).value_or(Json::Value())["listening"].asBool());
@@ -348,19 +359,12 @@ Json::Value NodeClient(uint16_t port, const std::string& action) {
     return json::Parse(run.out).value_or(Json::Value());
 }
 
-TEST(OpenRgbServer, TheOpenRgbSdkClientFromNpmListsPaintsAndChoosesModes) {
+TEST_F(FourDevicesServed, TheOpenRgbSdkClientFromNpmListsPaintsAndChoosesModes) {
     if (test::RunShell("command -v node").exitCode != 0 ||
         test::RunShell("test -d '" KX520_NODE_MODULES "/openrgb-sdk'").exitCode != 0) {
         GTEST_SKIP()
             << "needs node and openrgb-sdk (scripts/install-deps.sh puts it in build/node)";
     }
-    test::TempDir temp;
-    const std::string trace = temp.Path() + "/trace";
-    App app("--simulate=keyboard,mouse,mousepad,headset --automation",
-            "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
-    ASSERT_TRUE(app.Ready()) << app.Errors();
-    ASSERT_TRUE(WaitFor([] { return AllConnected(4); }));
-    const uint16_t port = FreePort();
     ASSERT_EQ(test::Ctl("openrgb on " + std::to_string(port)).exitCode, 0);
 
     const Json::Value seen = NodeClient(port, "green");
