@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -68,6 +69,47 @@ TEST(BackgroundServicesProgram,
     EXPECT_TRUE(WaitFor([] { return DeviceMode() == 6; }));
 }
 
+// The kind of the current device's option, "" for none.
+std::string CurrentKind() {
+    const Json::Value status = test::Status();
+    for (const Json::Value& option : status["options"]) {
+        if (option["current"].asBool()) {
+            return option["kind"].asString();
+        }
+    }
+    return {};
+}
+
+TEST(BackgroundServicesProgram, AGameEventTakesTheCurrentDeviceOutOfSynchronisedLighting) {
+    App app("--simulate=keyboard,mouse", "QT_QPA_PLATFORM=offscreen");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] {
+        const Json::Value status = test::Status();
+        int connected = 0;
+        for (const Json::Value& option : status["options"]) {
+            connected += option["connected"].asBool() ? 1 : 0;
+        }
+        return connected == 2 && !CurrentKind().empty();
+    }));
+    ASSERT_EQ(test::Ctl("lighting mouse set --mode 9").exitCode, 0);
+    ASSERT_EQ(test::Ctl("lighting same mouse").exitCode, 0);
+    const auto joined = [] {
+        std::set<std::string> kinds;
+        const Json::Value sync = Parsed(test::Ctl("lighting sync --json").out);
+        for (const Json::Value& kind : sync["devices"]) {
+            kinds.insert(kind.asString());
+        }
+        return kinds;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        return joined() == std::set<std::string>{"keyboard", "mouse"};
+    })) << test::Ctl("lighting sync --json").out;
+    const std::string current = CurrentKind();
+    ASSERT_EQ(test::Ctl("send Game_Start 1 3").exitCode, 0);
+    EXPECT_TRUE(WaitFor([&] { return joined().count(current) == 0; }));
+    EXPECT_EQ(joined().size(), 1u);
+}
+
 TEST(BackgroundServicesProgram, TheWorkToolIsAnsweredWithTheCatalogue) {
     App app("--simulate=keyboard", "QT_QPA_PLATFORM=offscreen");
     ASSERT_TRUE(app.Ready()) << app.Errors();
@@ -97,9 +139,11 @@ namespace {
 TEST(BackgroundServicesProgram, TheLogoOpensTheHomePageSetAndNothingWithoutOne) {
     test::TempDir temp;
     // The desktop's opener of the test's own: it logs what it is asked to open.
-    test::WriteText(temp.Path() + "/xdg-open", "#!/bin/sh\necho \"$*\" >> '" + temp.Path() + "/opened'\n");
+    test::WriteText(temp.Path() + "/xdg-open",
+                    "#!/bin/sh\necho \"$*\" >> '" + temp.Path() + "/opened'\n");
     ASSERT_EQ(test::Shell("chmod +x '" + temp.Path() + "/xdg-open'").exitCode, 0);
-    const std::string environment = "QT_QPA_PLATFORM=offscreen PATH='" + temp.Path() + "':\"$PATH\"";
+    const std::string environment =
+        "QT_QPA_PLATFORM=offscreen PATH='" + temp.Path() + "':\"$PATH\"";
     {
         App app("--simulate=keyboard --automation", environment);
         ASSERT_TRUE(app.Ready()) << app.Errors();
@@ -107,11 +151,13 @@ TEST(BackgroundServicesProgram, TheLogoOpensTheHomePageSetAndNothingWithoutOne) 
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(test::ReadAll(temp.Path() + "/opened"), "");
     }
-    App app("--simulate=keyboard --automation", environment + " KX520_HOME_PAGE=https://example.org/kx520");
+    App app("--simulate=keyboard --automation",
+            environment + " KX520_HOME_PAGE=https://example.org/kx520");
     ASSERT_TRUE(app.Ready()) << app.Errors();
     test::Ui("click logo_btn");
-    EXPECT_TRUE(WaitFor([&] { return test::ReadAll(temp.Path() + "/opened") == "https://example.org/kx520\n"; }))
-        << test::ReadAll(temp.Path() + "/opened");
+    EXPECT_TRUE(WaitFor([&] {
+        return test::ReadAll(temp.Path() + "/opened") == "https://example.org/kx520\n";
+    })) << test::ReadAll(temp.Path() + "/opened");
 }
 
 }  // namespace
