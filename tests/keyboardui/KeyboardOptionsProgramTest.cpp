@@ -76,9 +76,12 @@ TEST_F(KeyboardOptions, ReportRateAndSixKeyReachTheRecordAndTheProfileAndShowAft
     }
     App again("--simulate=keyboard --automation", Environment());
     ASSERT_TRUE(again.Ready()) << again.Errors();
-    EXPECT_TRUE(WaitFor([] { return test::UiControl("polling_rate_option_2")["selected"].asBool(); }));
+    // The page may show the profile before the keyboard's own record: wait for both.
+    EXPECT_TRUE(WaitFor([] {
+        return test::UiControl("polling_rate_option_2")["selected"].asBool() &&
+               test::UiControl("6flag_option")["selected"].asBool();
+    }));
     EXPECT_FALSE(test::UiControl("polling_rate_option_0")["selected"].asBool());
-    EXPECT_TRUE(test::UiControl("6flag_option")["selected"].asBool());
 }
 
 TEST_F(KeyboardOptions, ARepeatChangedFromTheShellGoesToTheDesktopAndResetBringsTheTemplatesBack) {

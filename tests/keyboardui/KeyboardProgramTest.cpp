@@ -276,14 +276,22 @@ TEST(KeyboardProgram, RestoringTheDefaultKeysAsksFirstThenPutsEveryKeyBackOnTheK
         table = WrittenKeyTable(trace, "keyboard");
         return table.size() == 378 && table[3 * 64] == 0x20 && table[3 * 64 + 2] == 0x05;
     }));
-    const size_t writes = test::Requests(test::ReadTrace(trace)).size();
+    // Key table writes only: the keyboard is asked for its power meanwhile.
+    const auto keyWrites = [&trace] {
+        size_t count = 0;
+        for (const auto& line : test::Requests(test::ReadTrace(trace))) {
+            count += line.product == "keyboard" && line.Command() == kCmdWriteKeys ? 1 : 0;
+        }
+        return count;
+    };
+    const size_t writes = keyWrites();
     Ui("click key_Op_tab");
     // Declined: nothing changes.
     Ui("click default_btn");
     ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MsgWnd"); }));
     Ui("click cancel_btn");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(test::Requests(test::ReadTrace(trace)).size(), writes);
+    EXPECT_EQ(keyWrites(), writes);
     EXPECT_EQ(test::FirstProfileSection("keyboard")["KeyList"][64]["Assignment"].asInt(), 0x200205);
     // Confirmed: the template's keys in the profile, on the page and on the keyboard.
     Ui("click default_btn");
