@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/LittleEndian.h"
+
 namespace kx520::capture {
 
 namespace {
@@ -14,14 +16,6 @@ uint8_t Clamped(uint8_t value, uint8_t low, uint8_t high) {
     return std::clamp(value, low, high);
 }
 
-uint32_t ReadLittleEndian(std::span<const uint8_t> block, size_t offset) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4 && offset + i < block.size(); ++i) {
-        value |= static_cast<uint32_t>(block[offset + i]) << (8 * i);
-    }
-    return value;
-}
-
 uint8_t Byte(uint32_t value) {
     return static_cast<uint8_t>(std::min<uint32_t>(value, 255));
 }
@@ -30,9 +24,9 @@ uint8_t Byte(uint32_t value) {
 
 SpectrumStream::Style SpectrumStream::Style::FromBlock(std::span<const uint8_t> block) {
     Style style;
-    style.sensitivity = Clamped(Byte(ReadLittleEndian(block, 0)), 0, 9);
-    style.smoothing = Clamped(Byte(ReadLittleEndian(block, 4)), 1, 9);
-    style.gate = Clamped(Byte(ReadLittleEndian(block, 8)), 0, 9);
+    style.sensitivity = Clamped(Byte(GetU32LE(block, 0)), 0, 9);
+    style.smoothing = Clamped(Byte(GetU32LE(block, 4)), 1, 9);
+    style.gate = Clamped(Byte(GetU32LE(block, 8)), 0, 9);
     return style;
 }
 

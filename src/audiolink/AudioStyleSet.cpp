@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/LittleEndian.h"
 #include "platform/SafeJson.h"
 #include "profiles/JsonFile.h"
 
@@ -18,12 +19,6 @@ std::string NameKey(int style) {
 
 std::string ParameterKey(int style, int component) {
     return std::string("nStyle") + kComponents[component] + std::to_string(style);
-}
-
-void PutLittleEndian(std::array<uint8_t, 40>& block, size_t offset, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i) {
-        block[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
 }
 
 }  // namespace
@@ -67,11 +62,11 @@ void AudioStyleSet::Store(Json::Value& device) const {
 std::array<uint8_t, 40> AudioStyleSet::StyleBlock() const {
     std::array<uint8_t, 40> block{};
     const auto& chosen = parameters[selected < kStyles ? selected : 0];
-    PutLittleEndian(block, 0, chosen[0]);
+    PutU32LE(block, 0, chosen[0]);
     // The capture program divides by the second value.
-    PutLittleEndian(block, 4, chosen[1] == 0 ? 1 : chosen[1]);
-    PutLittleEndian(block, 8, chosen[2]);
-    PutLittleEndian(block, 12, selected);
+    PutU32LE(block, 4, chosen[1] == 0 ? 1 : chosen[1]);
+    PutU32LE(block, 8, chosen[2]);
+    PutU32LE(block, 12, selected);
     return block;
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "audiolink/AudioRecordProtocol.h"
+#include "platform/LittleEndian.h"
 
 namespace kx520 {
 
@@ -17,14 +18,11 @@ constexpr const char* kApplicationInterface = "org.kx520.Application";
 
 template <typename Value, size_t N>
 QByteArray LittleEndian(const std::array<Value, N>& values) {
-    QByteArray bytes(static_cast<int>(4 * N), '\0');
+    std::array<uint8_t, 4 * N> bytes{};
     for (size_t i = 0; i < N; ++i) {
-        const auto value = static_cast<uint32_t>(values[i]);
-        for (size_t b = 0; b < 4; ++b) {
-            bytes[static_cast<int>(4 * i + b)] = static_cast<char>(value >> (8 * b));
-        }
+        PutU32LE(bytes, 4 * i, static_cast<uint32_t>(values[i]));
     }
-    return bytes;
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 }  // namespace
