@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -132,7 +134,6 @@ void AudioCaptureLink::Start() {
     });
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
             [this] { SetRunning(false); });
-    SetRunning(bus.interface()->isServiceRegistered(QLatin1String(audiolink::kService)).value());
     audiolink::AudioDaemonThread::Hooks hooks;
     hooks.running = [this] { return m_running.load(); };
     hooks.launch = [this] {
@@ -150,11 +151,22 @@ void AudioCaptureLink::Start() {
             Qt::QueuedConnection);
     };
     m_daemon = std::make_unique<audiolink::AudioDaemonThread>(std::move(hooks));
-    if (!m_running) {
-        Launch();
-    } else {
-        Connect();
-    }
+    // Asked without waiting: a program already there is connected, else one
+    // is launched.
+    auto* owner =
+        new QDBusPendingCallWatcher(bus.interface()->asyncCall(QStringLiteral("NameHasOwner"),
+                                                               QLatin1String(audiolink::kService)),
+                                    this);
+    connect(owner, &QDBusPendingCallWatcher::finished, this, [this, owner] {
+        const QDBusPendingReply<bool> reply = *owner;
+        owner->deleteLater();
+        SetRunning(reply.isValid() && reply.value());
+        if (m_running) {
+            Connect();
+        } else {
+            Launch();
+        }
+    });
     m_daemon->Start();
 }
 
@@ -302,7 +314,7 @@ bool AudioCaptureLink::AcceptCopyData(quint32 kind, const QByteArray& data,
     return true;
 }
 
-QString AudioCaptureLink::MusicJson() const {
+void AudioCaptureLink::MusicJson(std::function<void(const QString&)> reply) {
     QJsonObject music;
     music[QStringLiteral("program")] = ProgramPath();
     music[QStringLiteral("running")] = m_running.load();
@@ -338,19 +350,29 @@ QString AudioCaptureLink::MusicJson() const {
         peakArray.append(level);
     }
     music[QStringLiteral("peaks")] = peakArray;
-    music[QStringLiteral("capture")] = QJsonValue::Null;
-    if (m_running) {
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(
-            CallOnProgram("Status"), QDBus::Block, kStatusAnswerMs);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            const QJsonDocument capture =
-                QJsonDocument::fromJson(reply.arguments().constFirst().toString().toUtf8());
-            if (capture.isObject()) {
-                music[QStringLiteral("capture")] = capture.object();
+    auto answer = [music, reply](const QJsonValue& capture) mutable {
+        music[QStringLiteral("capture")] = capture;
+        reply(QString::fromUtf8(QJsonDocument(music).toJson(QJsonDocument::Compact)));
+    };
+    if (!m_running) {
+        answer(QJsonValue::Null);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(CallOnProgram("Status"), kStatusAnswerMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, answer]() mutable {
+        const QDBusMessage message = watcher->reply();
+        QJsonValue capture = QJsonValue::Null;
+        if (message.type() == QDBusMessage::ReplyMessage && !message.arguments().isEmpty()) {
+            const QJsonDocument status =
+                QJsonDocument::fromJson(message.arguments().constFirst().toString().toUtf8());
+            if (status.isObject()) {
+                capture = status.object();
             }
         }
-    }
-    return QString::fromUtf8(QJsonDocument(music).toJson(QJsonDocument::Compact));
+        answer(capture);
+        watcher->deleteLater();
+    });
 }
 
 }  // namespace kx520

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,7 +77,9 @@ public:
     // What `kx520ctl music show` prints: the program, its sound server and
     // frame rate (asked of it), frames received, the last band means and
     // each band's peak over the last second.
-    QString MusicJson() const;
+    // Answered through `reply` once the program told its status (it is
+    // asked without waiting, for at most 300 ms).
+    void MusicJson(std::function<void(const QString&)> reply);
     uint64_t Launches() const { return m_launches; }
 
 private:

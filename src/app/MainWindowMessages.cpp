@@ -52,7 +52,7 @@ void AnswerWorkTool() {
     const auto block = WorkToolBlock::Build();
     if (!WorkToolClient::Send(WorkToolBlock::kCopyDataKind,
                               QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size())))) {
-        DebugTrace("no work tool on the bus");
+        DebugTrace("no session bus: the work tool is not answered");
     }
 }
 

@@ -339,14 +339,14 @@ int main(int argc, char** argv) {
         return window ? window->OpenRgbCommand(args)
                       : QStringLiteral("{\"error\":\"the main window is not built yet\"}");
     };
-    handlers.music = [&window](const QStringList& args) {
+    handlers.music = [&window](const QStringList& args, AppBus::Reply reply) {
         if (!window) {
-            return QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+            reply(QStringLiteral("{\"error\":\"the main window is not built yet\"}"));
+        } else if (args != QStringList{QStringLiteral("show")}) {
+            reply(QStringLiteral("{\"error\":\"music takes show\"}"));
+        } else {
+            window->Audio().MusicJson(std::move(reply));
         }
-        if (args != QStringList{QStringLiteral("show")}) {
-            return QStringLiteral("{\"error\":\"music takes show\"}");
-        }
-        return window->Audio().MusicJson();
     };
     handlers.startFirmwareUpdate = [&window](qint64 value) {
         if (!window) {

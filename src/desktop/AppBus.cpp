@@ -242,8 +242,10 @@ QString AppBus::OpenRgb(const QStringList& args) {
 }
 
 QString AppBus::Music(const QStringList& args) {
-    return m_handlers.music ? m_handlers.music(args)
-                            : QStringLiteral("{\"error\":\"the application has no music light\"}");
+    if (!m_handlers.music) {
+        return QStringLiteral("{\"error\":\"the application has no music light\"}");
+    }
+    return Deferred([&](Reply reply) { m_handlers.music(args, std::move(reply)); });
 }
 
 bool AppBus::StartFirmwareUpdate(qlonglong value) {

@@ -63,7 +63,7 @@ public:
         // `on [PORT]|off|status`: the OpenRGB SDK server as JSON.
         std::function<QString(const QStringList& args)> openRgb;
         // `show`: the audio-capture link as JSON, {"error": why} otherwise.
-        std::function<QString(const QStringList& args)> music;
+        std::function<void(const QStringList& args, Reply reply)> music;
         // `language list|set ID`: a JSON answer, {"error": why} on failure.
         std::function<QString(const QStringList& args)> language;
         // Asks for the firmware updater as MSG_START_FIRMWARE_UPDATE would

@@ -1,8 +1,11 @@
 #include "desktop/WorkToolClient.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+
+#include "platform/DebugTrace.h"
 
 namespace kx520 {
 
@@ -16,8 +19,7 @@ constexpr int kAnswerMs = 1000;
 
 bool WorkToolClient::Send(unsigned kind, const QByteArray& block) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() ||
-        !bus.interface()->isServiceRegistered(QLatin1String(kService)).value()) {
+    if (!bus.isConnected()) {
         return false;
     }
     QDBusMessage call =
@@ -25,7 +27,15 @@ bool WorkToolClient::Send(unsigned kind, const QByteArray& block) {
                                        QLatin1String(kInterface), QStringLiteral("CopyData"));
     call << static_cast<uint>(kind) << block;
     call.setAutoStartService(false);
-    bus.asyncCall(call, kAnswerMs);
+    // The window never waits on another program: the outcome is only traced.
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher] {
+        if (watcher->isError()) {
+            DebugTrace("no work tool took the answer: " + watcher->error().message().toStdString());
+        }
+        watcher->deleteLater();
+    });
     return true;
 }
 

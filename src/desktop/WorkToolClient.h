@@ -13,8 +13,9 @@ public:
     static constexpr const char* kPath = "/org/kx520/WorkTool";
     static constexpr const char* kInterface = "org.kx520.WorkTool";
 
-    // Sends `block` as copy-data of `kind` when a work tool owns the name,
-    // without waiting for its answer; false when none does (nothing is sent).
+    // Sends `block` as copy-data of `kind` to whoever owns the name, without
+    // waiting: when nobody does (or the tool does not answer within a
+    // second) the trace says so. False without a session bus.
     static bool Send(unsigned kind, const QByteArray& block);
 };
 
