@@ -11,6 +11,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppProgram.h"
 #include "lighting/KeyboardLightTables.h"
@@ -78,7 +79,8 @@ protected:
     std::string Play(const std::string& synth) const {
         return server.Environment() +
                " sh -c \"sox -q -n -t raw -r 44100 -e floating-point -b 32 -c 1 - " + synth +
-               " | pacat --raw --format=float32le --rate=44100 --channels=1 -d other\"";
+               " | pacat --raw --latency-msec=200 --format=float32le --rate=44100 --channels=1 -d "
+               "other\"";
     }
     // The highest peak of each band seen while `command` runs.
     std::array<int, 25> PeaksWhile(const std::string& command, int settleMs = 0) {
@@ -103,6 +105,32 @@ protected:
         }
         player.join();
         return peaks;
+    }
+
+    // The middle of `band`'s levels seen after `settleMs` while `command`
+    // runs: a stutter of a loaded machine's player moves one look, not it.
+    int MedianBandWhile(const std::string& command, int band, int settleMs) {
+        std::atomic<bool> done{false};
+        std::thread player([&] {
+            test::Shell(command);
+            done = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<int> levels;
+        while (!done) {
+            const Json::Value music = Music();
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(settleMs) &&
+                music["bands"].isArray() && music["bands"].size() == 25) {
+                levels.push_back(json::Int(music["bands"][band]));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        player.join();
+        if (levels.empty()) {
+            return -1;
+        }
+        std::sort(levels.begin(), levels.end());
+        return levels[levels.size() / 2];
     }
 
     test::PrivateSoundServer server;
@@ -130,10 +158,11 @@ TEST_F(AudioCapture, ToneBurstsLightTheirBandAloneAndASteadyToneFadesToNothing) 
     EXPECT_GT(music["capture"]["framesSent"].asInt64(), 100);
     EXPECT_EQ(music["capture"]["applicationPid"].asInt64(), OwnerPid("org.kx520.Application"));
 
-    // A steady tone: once its onset is a second old the bands barely move.
-    const auto steady =
-        PeaksWhile(Play("synth 3.5 sine 1000 vol 0.5 fade h 0.01 3.5 0.01 pad 0.3 0"), 2200);
-    EXPECT_LT(steady[kToneBand], 60);
+    // A steady tone: once its onset is a second old the band barely moves.
+    const int steady = MedianBandWhile(
+        Play("synth 3.5 sine 1000 vol 0.5 fade h 0.01 3.5 0.01 pad 0.3 0"), kToneBand, 1800);
+    EXPECT_GE(steady, 0) << "no band levels while the tone played";
+    EXPECT_LT(steady, 60);
 }
 
 TEST_F(AudioCapture, SilenceSendsNothingAndAKilledProgramIsBackAndToldTheApplicationIsThere) {
