@@ -27,6 +27,18 @@ bool SizeMatches(SdkReader& reader, size_t payload) {
 
 }  // namespace
 
+SdkShape SdkShape::Of(const SdkController& controller) {
+    SdkShape shape;
+    shape.leds = controller.leds.size();
+    for (const SdkZone& zone : controller.zones) {
+        shape.zoneLeds.push_back(zone.ledsCount);
+    }
+    for (const SdkMode& mode : controller.modes) {
+        shape.modeColours.push_back(mode.colorsMax);
+    }
+    return shape;
+}
+
 std::vector<uint8_t> SdkSession::Packet(uint32_t device, uint32_t id,
                                         std::span<const uint8_t> payload) {
     SdkWriter writer;
@@ -144,13 +156,13 @@ bool SdkSession::Handle(uint32_t device, uint32_t id, std::span<const uint8_t> p
 }
 
 bool SdkSession::UpdateLeds(uint32_t device, std::span<const uint8_t> payload) {
-    const auto controller = m_target.Controller(device);
+    const auto shape = m_target.Shape(device);
     SdkReader reader(payload);
-    if (!controller || !SizeMatches(reader, payload.size())) {
+    if (!shape || !SizeMatches(reader, payload.size())) {
         return false;
     }
     const auto count = reader.U16();
-    if (!count || reader.Left() != 4u * *count || *count > controller->leds.size()) {
+    if (!count || reader.Left() != 4u * *count || *count > shape->leds) {
         return false;
     }
     const auto colours = ReadColours(reader, *count);
@@ -159,15 +171,15 @@ bool SdkSession::UpdateLeds(uint32_t device, std::span<const uint8_t> payload) {
 }
 
 bool SdkSession::UpdateZoneLeds(uint32_t device, std::span<const uint8_t> payload) {
-    const auto controller = m_target.Controller(device);
+    const auto shape = m_target.Shape(device);
     SdkReader reader(payload);
-    if (!controller || !SizeMatches(reader, payload.size())) {
+    if (!shape || !SizeMatches(reader, payload.size())) {
         return false;
     }
     const auto zone = reader.U32();
     const auto count = reader.U16();
-    if (!zone || !count || *zone >= controller->zones.size() || reader.Left() != 4u * *count ||
-        *count > controller->zones[*zone].ledsCount) {
+    if (!zone || !count || *zone >= shape->zoneLeds.size() || reader.Left() != 4u * *count ||
+        *count > shape->zoneLeds[*zone]) {
         return false;
     }
     const auto colours = ReadColours(reader, *count);
@@ -176,12 +188,12 @@ bool SdkSession::UpdateZoneLeds(uint32_t device, std::span<const uint8_t> payloa
 }
 
 bool SdkSession::UpdateSingleLed(uint32_t device, std::span<const uint8_t> payload) {
-    const auto controller = m_target.Controller(device);
+    const auto shape = m_target.Shape(device);
     SdkReader reader(payload);
     const auto led = reader.I32();
     const auto colour = reader.U32();
-    if (!controller || payload.size() != 8 || !led || !colour || *led < 0 ||
-        static_cast<size_t>(*led) >= controller->leds.size()) {
+    if (!shape || payload.size() != 8 || !led || !colour || *led < 0 ||
+        static_cast<size_t>(*led) >= shape->leds) {
         return false;
     }
     m_target.UpdateSingleLed(device, static_cast<uint32_t>(*led), *colour);
@@ -189,17 +201,17 @@ bool SdkSession::UpdateSingleLed(uint32_t device, std::span<const uint8_t> paylo
 }
 
 bool SdkSession::UpdateMode(uint32_t device, std::span<const uint8_t> payload, bool save) {
-    const auto controller = m_target.Controller(device);
+    const auto shape = m_target.Shape(device);
     SdkReader reader(payload);
-    if (!controller || !SizeMatches(reader, payload.size())) {
+    if (!shape || !SizeMatches(reader, payload.size())) {
         return false;
     }
     const auto index = reader.I32();
     const auto mode = ReadMode(reader, m_protocol);
     if (!index || !mode || reader.Left() != 0 || *index < 0 ||
-        static_cast<size_t>(*index) >= controller->modes.size() ||
+        static_cast<size_t>(*index) >= shape->modeColours.size() ||
         mode->colors.size() >
-            std::max<uint32_t>(controller->modes[static_cast<size_t>(*index)].colorsMax, 1)) {
+            std::max<uint32_t>(shape->modeColours[static_cast<size_t>(*index)], 1)) {
         return false;
     }
     m_target.UpdateMode(device, static_cast<uint32_t>(*index), *mode, save);

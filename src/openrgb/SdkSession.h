@@ -10,6 +10,16 @@
 
 namespace kx520::openrgb {
 
+// What a client's updates are checked against: the counts of a controller.
+struct SdkShape {
+    size_t leds = 0;
+    std::vector<uint32_t> zoneLeds;
+    // Per mode, the most colours it takes.
+    std::vector<uint32_t> modeColours;
+
+    static SdkShape Of(const SdkController& controller);
+};
+
 // What one client's requests act on: the devices as controllers, by index.
 class SdkTarget {
 public:
@@ -18,6 +28,12 @@ public:
     virtual uint32_t ControllerCount() const = 0;
     // Nothing for an index no device has (any more).
     virtual std::optional<SdkController> Controller(uint32_t index) const = 0;
+    // The counts alone, asked for every update a client sends; a target that
+    // can tell them without describing the whole device says so here.
+    virtual std::optional<SdkShape> Shape(uint32_t index) const {
+        const auto controller = Controller(index);
+        return controller ? std::optional(SdkShape::Of(*controller)) : std::nullopt;
+    }
     // The device's LEDs from LED 0 on (fewer colours than LEDs leave the
     // rest as they are).
     virtual void UpdateLeds(uint32_t index, std::span<const uint32_t> colours) = 0;

@@ -195,6 +195,24 @@ std::optional<SdkController> OpenRgbDevices::Controller(uint32_t index) const {
     return controller;
 }
 
+std::optional<openrgb::SdkShape> OpenRgbDevices::Shape(uint32_t index) const {
+    CZentrelUSBDevice* device = Device(index);
+    if (device == nullptr) {
+        return std::nullopt;
+    }
+    openrgb::SdkShape shape;
+    shape.leds = LedCount(*device);
+    shape.zoneLeds = {static_cast<uint32_t>(shape.leds)};
+    shape.modeColours.push_back(0);  // Direct
+    const DefaultNameLists& names = *NamesOf(*device);
+    for (size_t number = 0; number < names.EffectNames().size(); ++number) {
+        if (number >= names.EffectVisible().size() || names.EffectVisible()[number]) {
+            shape.modeColours.push_back(1);
+        }
+    }
+    return shape;
+}
+
 void OpenRgbDevices::Paint(CZentrelUSBDevice& device, size_t first,
                            std::span<const uint32_t> colours) {
     DeviceCore& core = device.Core();

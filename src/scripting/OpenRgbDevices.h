@@ -28,6 +28,8 @@ public:
 
     uint32_t ControllerCount() const override;
     std::optional<openrgb::SdkController> Controller(uint32_t index) const override;
+    // Without naming a key or an effect: asked for every frame a client sends.
+    std::optional<openrgb::SdkShape> Shape(uint32_t index) const override;
     void UpdateLeds(uint32_t index, std::span<const uint32_t> colours) override;
     void UpdateZoneLeds(uint32_t index, uint32_t zone, std::span<const uint32_t> colours) override;
     void UpdateSingleLed(uint32_t index, uint32_t led, uint32_t colour) override;
