@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
 
 #include "catalog/DeviceCatalog.h"
 #include "devicelink/DeviceLinkManager.h"
@@ -50,6 +51,12 @@
 #include "windows/CMsgWnd.h"
 
 namespace kx520 {
+namespace {
+
+// How long a quit waits for the writes already given to reach the devices.
+constexpr std::chrono::milliseconds kWriteGrace{2000};
+
+}  // namespace
 
 CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
     : m_backend(backend), m_settings(settings), m_options(*this), m_selector(m_options),
@@ -187,7 +194,15 @@ bool CMainWnd::Shutdown() {
         }
     }
     m_syncLight->Stop();
-    const bool inTime = m_workers.StopAll();
+    bool inTime = m_workers.StopAll();
+    // A change made just before quitting still reaches its device whole.
+    const auto until = std::chrono::steady_clock::now() + kWriteGrace;
+    for (CDeviceOptionUI* option : m_options.Options()) {
+        if (option->Device() != nullptr && !option->Device()->FinishWrites(until)) {
+            DebugTrace("a write was still going at quit");
+            inTime = false;
+        }
+    }
     m_audio->Stop();
     m_openRgb->Stop();
     m_tray->HideIcon();

@@ -21,6 +21,11 @@ void ExchangeQueue::Submit(Job work, Job done) {
     m_wake.notify_all();
 }
 
+bool ExchangeQueue::WaitIdle(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(m_lock);
+    return m_idle.wait_until(lock, until, [this] { return m_jobs.empty() && !m_running; });
+}
+
 void ExchangeQueue::Run(std::stop_token stop) {
     while (!stop.stop_requested()) {
         Entry entry;
@@ -31,6 +36,7 @@ void ExchangeQueue::Run(std::stop_token stop) {
             }
             entry = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_running = true;
         }
         if (entry.work) {
             entry.work();
@@ -42,6 +48,11 @@ void ExchangeQueue::Run(std::stop_token stop) {
                 done();
             }
         });
+        {
+            std::lock_guard lock(m_lock);
+            m_running = false;  // after the post: an idle queue has handed over every end
+        }
+        m_idle.notify_all();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +32,9 @@ public:
     void Submit(Job work, Job done);
     // Whether a job has not finished (its completion not yet run).
     bool Busy() const { return m_unfinished.load() > 0; }
+    // Waits until every job given has run on the worker (their completions
+    // may still be queued), or until `until`; false when time ran out.
+    bool WaitIdle(std::chrono::steady_clock::time_point until);
 
 private:
     struct Entry {
@@ -43,7 +47,9 @@ private:
     std::atomic<int> m_unfinished{0};
     std::mutex m_lock;
     std::condition_variable_any m_wake;
+    std::condition_variable m_idle;
     std::deque<Entry> m_jobs;
+    bool m_running = false;  // a job's work is on the worker
     std::jthread m_thread;  // last: it ends before the members it uses
 };
 

@@ -6,6 +6,9 @@
 #include "platform/DebugTrace.h"
 #include "pages/CMpDevicePowerUI.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <QEvent>
 #include <QTimer>
 
 #include "lighting/LightColourControl.h"
@@ -310,6 +313,24 @@ void CZentrelUSBDevice::RunRead(std::function<void()> work, std::function<void()
 
 bool CZentrelUSBDevice::ExchangeBusy() const {
     return m_exchanges != nullptr && m_exchanges->Busy();  // none once the page is going
+}
+
+bool CZentrelUSBDevice::FinishWrites(std::chrono::steady_clock::time_point until) {
+    if (m_exchanges == nullptr) {
+        return true;
+    }
+    using Clock = std::chrono::steady_clock;
+    // Reads are not waited for: a silent device must not hold the quit.
+    while (m_writesUnfinished > 0 || !m_waitingWrites.empty()) {
+        // The completions start the writes that waited for them.
+        const Clock::time_point slice = std::min(until, Clock::now() + std::chrono::milliseconds(20));
+        m_exchanges->WaitIdle(slice);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (Clock::now() >= until) {
+            return m_writesUnfinished == 0 && m_waitingWrites.empty();
+        }
+    }
+    return true;
 }
 
 void CZentrelUSBDevice::WriteLatest(WriteSlot slot, std::function<int()> send, Written written) {

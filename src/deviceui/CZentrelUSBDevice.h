@@ -127,6 +127,10 @@ public:
     // Timers that would ask the device (power, probes, reads after a
     // notification) wait while this is true.
     bool ExchangeBusy() const;
+    // At quit: lets the writes already given (and those waiting their turn)
+    // reach the device, up to `until`, so a change made just before quitting
+    // is not cut off half-way. False when time ran out.
+    bool FinishWrites(std::chrono::steady_clock::time_point until);
     // Whether the device took a write, told on the UI thread.
     using Written = std::function<void(bool taken)>;
     // What a record write replaces: only a waiting write of the same slot.

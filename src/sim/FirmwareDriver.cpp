@@ -180,6 +180,9 @@ bool FirmwareDriver::OnOutput(uint8_t interfaceNumber, std::span<const uint8_t> 
     if (Take(SimFault::LateReply)) {
         due += LateDelay();
     }
+    if (Take(SimFault::SlowReply)) {
+        due += kSlowDelay;
+    }
     Send(due, *reply);
     return true;
 }

@@ -31,6 +31,9 @@ public:
     // A late reply comes this long after the host's read time-out, for both
     // of the host's reads.
     static constexpr std::chrono::milliseconds kLateMargin{200};
+    // A slow reply comes this long after its request, well inside the
+    // host's wait on a cable.
+    static constexpr std::chrono::milliseconds kSlowDelay{300};
 
     // `unplug` takes the product away (the backend's unplug).
     static std::shared_ptr<FirmwareDriver> Attach(std::shared_ptr<VirtualDevice> device,

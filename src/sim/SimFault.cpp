@@ -10,7 +10,7 @@ namespace kx520::sim {
 
 namespace {
 
-constexpr std::array<std::pair<SimFault, std::string_view>, 8> kNames{{
+constexpr std::array<std::pair<SimFault, std::string_view>, 9> kNames{{
     {SimFault::NoReply, "no-reply"},
     {SimFault::LateReply, "late-reply"},
     {SimFault::StrayReply, "stray-reply"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<SimFault, std::string_view>, 8> kNames{{
     {SimFault::Asleep, "asleep"},
     {SimFault::Unplug, "unplug"},
     {SimFault::UsbTiming, "usb-timing"},
+    {SimFault::SlowReply, "slow-reply"},
 }};
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -18,6 +18,7 @@ enum class SimFault {
     Asleep,      // the receiver answers in place of its device (0xAA)
     Unplug,      // the product disappears after `count` requests
     UsbTiming,   // one report per millisecond each way, as on the bus
+    SlowReply,   // the reply comes late but inside the host's wait (a busy flash)
 };
 
 // A fault and how many requests it affects; kEvery: all of them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -69,6 +70,23 @@ TEST(ExchangeQueue, JobsRunInOrderOffTheCallersThreadAndItStaysBusyUntilTheirEnd
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(ended, (std::vector<int>{1, 2}));
     EXPECT_NE(worker, std::this_thread::get_id());
+}
+
+TEST(ExchangeQueue, WaitingForIdleCoversTheRunningJobAndThoseQueuedButNotTheirEnds) {
+    Posted posted;
+    ExchangeQueue queue([&posted](ExchangeQueue::Job job) { posted.Post(std::move(job)); });
+    std::promise<void> release;
+    std::atomic<int> ran{0};
+    queue.Submit([&ran, gate = release.get_future().share()] { gate.wait(); ++ran; }, {});
+    queue.Submit([&ran] { ++ran; }, {});
+    EXPECT_FALSE(queue.WaitIdle(std::chrono::steady_clock::now() + 30ms));  // held by the device
+    release.set_value();
+    EXPECT_TRUE(queue.WaitIdle(std::chrono::steady_clock::now() + 5s));
+    EXPECT_EQ(ran.load(), 2);
+    EXPECT_TRUE(queue.Busy());  // the ends wait for the UI thread
+    while (posted.RunOne()) {
+    }
+    EXPECT_FALSE(queue.Busy());
 }
 
 TEST(ExchangeQueue, GoingAwayWaitsForTheRunningJobAndStartsNoOther) {

@@ -84,6 +84,30 @@ TEST_F(KeyboardOptions, ReportRateAndSixKeyReachTheRecordAndTheProfileAndShowAft
     EXPECT_FALSE(test::UiControl("polling_rate_option_0")["selected"].asBool());
 }
 
+// A keyboard slow to take its flash writes, and a quit right after a change:
+// the quit waits for the write, so the keyboard keeps what the profile says.
+TEST_F(KeyboardOptions, AnOptionChangedJustBeforeQuittingReachesTheKeyboardWhole) {
+    {
+        App app("--simulate=keyboard --automation", Environment());
+        ASSERT_TRUE(app.Ready()) << app.Errors();
+        ASSERT_TRUE(WaitFor([&] { return Connected(); }));
+        ASSERT_EQ(test::Ctl("sim fault keyboard slow-reply").exitCode, 0);
+        Ui("click system_Op_tab");
+        Ui("click polling_rate_option_3");  // its write is on its way
+        Ui("check 6flag_option 1");         // and this one waits for it
+        test::Shell("dbus-send --session --print-reply --dest=org.kx520.Application "
+                    "/org/kx520/Application org.kx520.Application.Quit");
+        EXPECT_TRUE(WaitFor([&] { return app.Exited(); }));
+    }
+    EXPECT_EQ(Stages()["Key6Flag"].asInt(), 1);
+    App again("--simulate=keyboard --automation", Environment());
+    ASSERT_TRUE(again.Ready()) << again.Errors();
+    const Json::Value state = json::Parse(test::Ctl("sim state keyboard --json").out).value_or(Json::Value());
+    ASSERT_EQ(state["lightRecord"].size(), 26u);
+    EXPECT_EQ(state["lightRecord"][20].asInt(), 1);
+    EXPECT_EQ(state["lightRecord"][22].asInt(), 3);
+}
+
 TEST_F(KeyboardOptions, ARepeatChangedFromTheShellGoesToTheDesktopAndResetBringsTheTemplatesBack) {
     App app("--simulate=keyboard --automation", Environment());
     ASSERT_TRUE(app.Ready()) << app.Errors();
