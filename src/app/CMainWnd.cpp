@@ -69,7 +69,7 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
       m_capture(std::make_unique<RecordingCapture>(
           *this, InputCapture::ChoiceFromName(qEnvironmentVariable("KX520_INPUT_CAPTURE").toStdString()))),
       m_macroPageActions(std::make_unique<MacroPageActions>(*this, *m_capture)),
-      m_mousePageActions(std::make_unique<MousePageActions>(*this)),
+      m_mousePageActions(std::make_unique<MousePageActions>(*this, settings)),
       m_systemPageActions(std::make_unique<SystemPageActions>(*this)),
       m_shootPageActions(std::make_unique<ShootPageActions>(*this)),
       m_headsetPageActions(std::make_unique<HeadsetPageActions>(*this)),
@@ -425,6 +425,10 @@ QString CMainWnd::ShareLightOf(const QString& kind) {
         return QStringLiteral("the %1's effect has no counterpart on the other devices").arg(kind);
     }
     return {};
+}
+
+void CMainWnd::DevicePageBuilt(CZentrelUSBDevice& device) {
+    m_mousePageActions->PageBuilt(device);
 }
 
 void CMainWnd::ProfileWasReset() {

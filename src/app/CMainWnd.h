@@ -206,6 +206,7 @@ public:
     void OpenPaletteWindow(int stage) override;
     void EndRecording() override;
     void ProfileWasReset() override;
+    void DevicePageBuilt(CZentrelUSBDevice& device) override;
     // A file dialog (empty when cancelled), or what the test seam or
     // automation answers. It starts in the folder used last (the home folder
     // at first) with `suggested` as the name; a saved name without an

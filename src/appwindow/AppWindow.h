@@ -58,6 +58,8 @@ public:
     virtual void EndRecording() = 0;
     // A profile was reset to its template: the audio-light styles are read again.
     virtual void ProfileWasReset() {}
+    // A device's page was built: what the window keeps for pages goes in.
+    virtual void DevicePageBuilt(CZentrelUSBDevice&) {}
 };
 
 }  // namespace kx520

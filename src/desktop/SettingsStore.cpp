@@ -18,6 +18,7 @@ constexpr const char* kHomePageKey = "HomePage";
 constexpr const char* kOpenRgbKey = "OpenRgbServer";
 constexpr const char* kOpenRgbPortKey = "OpenRgbPort";
 constexpr uint16_t kOpenRgbDefaultPort = 6742;
+constexpr const char* kReferenceDpiKey = "ReferenceDpi";
 
 }  // namespace
 
@@ -76,6 +77,21 @@ bool SettingsStore::SaveOpenRgb(bool enabled, uint16_t port) {
     QSettings settings(m_path, QSettings::IniFormat);
     settings.setValue(QLatin1String(kOpenRgbKey), enabled);
     settings.setValue(QLatin1String(kOpenRgbPortKey), port);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+std::optional<int> SettingsStore::ReferenceDpi() const {
+    const QSettings settings(m_path, QSettings::IniFormat);
+    bool ok = false;
+    const int dpi = settings.value(QLatin1String(kReferenceDpiKey)).toInt(&ok);
+    return ok ? std::optional<int>(dpi) : std::nullopt;
+}
+
+bool SettingsStore::SaveReferenceDpi(int dpi) {
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSettings settings(m_path, QSettings::IniFormat);
+    settings.setValue(QLatin1String(kReferenceDpiKey), dpi);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

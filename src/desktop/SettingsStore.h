@@ -31,6 +31,10 @@ public:
     uint16_t OpenRgbPort() const;
     // False when the file cannot be written.
     bool SaveOpenRgb(bool enabled, uint16_t port);
+    // The mouse page's reference DPI ("ReferenceDpi"); nothing when none is
+    // stored or it is no number.
+    std::optional<int> ReferenceDpi() const;
+    bool SaveReferenceDpi(int dpi);
 
 private:
     QString m_path;

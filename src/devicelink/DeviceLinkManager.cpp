@@ -229,6 +229,7 @@ CZentrelUSBDevice* DeviceLinkManager::CreateDevicePage(int d) {
     CZentrelUSBDevice* device = DevicePageBuilder::Build(m_window, request);
     if (device != nullptr) {
         m_devices[kind].push_back(device);
+        m_window.DevicePageBuilt(*device);
     }
     return device;
 }

@@ -7,6 +7,7 @@
 #include "controls/COptionUI.h"
 #include "controls/CSliderUI.h"
 #include "mouse/MouseCore.h"
+#include "mouseui/ReferenceDpiPair.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/CResourceManager.h"
 
@@ -67,6 +68,11 @@ void MouseStagePanel::Show(const MouseSensitivity& scale, const std::vector<prof
             swatch->SetBkColor(QColor(stage.red, stage.green, stage.blue));
         }
     }
+    int inUse = 0;  // unknown until the mouse told its scale
+    if (scale.step != 0 && active >= 0 && static_cast<size_t>(active) < stages.size()) {
+        inUse = scale.ValueOfStep(std::min<uint16_t>(stages[static_cast<size_t>(active)].dpiX, scale.highest));
+    }
+    ReferenceDpiPair(m_page, 0).ShowRatio(inUse);
 }
 
 std::optional<uint16_t> MouseStagePanel::SliderStep(int stage, const MouseSensitivity& scale) const {

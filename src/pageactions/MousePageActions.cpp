@@ -2,8 +2,12 @@
 
 #include "appwindow/AppWindow.h"
 #include "appwindow/NotificationRouter.h"
-#include "mouseui/CZentrelMouseDevice.h"
 #include "controls/COptionUI.h"
+#include "deviceui/CDeviceOptionUI.h"
+#include "desktop/SettingsStore.h"
+#include "mouseui/CZentrelMouseDevice.h"
+#include "mouseui/ReferenceDpiPair.h"
+#include "platform/DebugTrace.h"
 #include "ui/Notification.h"
 
 namespace kx520 {
@@ -69,6 +73,46 @@ void MousePageActions::AddRoutes(NotificationRouter& routes) {
     }
     for (const char* check : {"pointer_precision_check", "scrolls_page_check"}) {
         exact(ui::notify::kSelectChanged, check);
+    }
+    AddReferenceRoutes(routes);
+}
+
+void MousePageActions::AddReferenceRoutes(NotificationRouter& routes) {
+    // The pair needs no device: it is the page's own value.
+    auto follow = [this](const ui::Notification& notification, int n) {
+        if (notification.sender == nullptr) {
+            return;
+        }
+        const ReferenceDpiPair pair(*notification.sender, n);
+        pair.FollowSlider();
+        TakeReference(pair.Value());
+    };
+    routes.Add({ui::notify::kMoveValueChanged, "pelmo_DPI_slider_", NameMatch::PrefixNumber, follow});
+    // A click on the track moves the slider without a drag: the field follows too.
+    routes.Add({ui::notify::kValueChanged, "pelmo_DPI_slider_", NameMatch::PrefixNumber, follow});
+    routes.Add({ui::notify::kKillFocus, "pelmo_DPI_edit_", NameMatch::PrefixNumber,
+                [this](const ui::Notification& notification, int n) {
+                    if (notification.sender != nullptr) {
+                        TakeReference(ReferenceDpiPair(*notification.sender, n).TakeEdit());
+                    }
+                }});
+}
+
+void MousePageActions::TakeReference(int dpi) {
+    for (CDeviceOptionUI* option : m_window.DeviceOptions()) {
+        if (auto* mouse = dynamic_cast<CZentrelMouseDevice*>(option->Device())) {
+            ReferenceDpiPair(*mouse, 0).Show(dpi);
+            mouse->ShowStages();
+        }
+    }
+    if (m_settings.ReferenceDpi() != dpi && !m_settings.SaveReferenceDpi(dpi)) {
+        DebugTrace("the reference DPI was not kept: settings.ini cannot be written");
+    }
+}
+
+void MousePageActions::PageBuilt(CZentrelUSBDevice& device) {
+    if (auto* mouse = dynamic_cast<CZentrelMouseDevice*>(&device)) {
+        ReferenceDpiPair(*mouse, 0).Show(m_settings.ReferenceDpi().value_or(ReferenceDpiPair::kDefault));
     }
 }
 

@@ -187,10 +187,7 @@ const std::vector<Row> kTable = {
 };
 
 // Not routed yet: their controls, or what they start, come later.
-const std::set<std::string> kPending = {
-    "pelmo_DPI_slider_",
-    "pelmo_DPI_edit_",
-};
+const std::set<std::string> kPending = {};
 
 std::string Lower(std::string text) {
     for (char& c : text) {

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,46 @@ TEST(MouseProgram, RestoringTheDefaultsBringsBackTheTemplatesStagesAndWritesThem
         return false;
     };
     EXPECT_TRUE(WaitFor([&] { return written(kCmdWriteKeys) && written(kCmdWriteConfig); }));
+}
+
+// The reference DPI: the field clamps what is typed and moves its slider,
+// the slider writes the field, the stage in use is told against it, and the
+// next start shows it again. It writes nothing to the mouse.
+TEST(MouseProgram, TheReferenceDpiIsClampedFollowsItsSliderAndIsKeptForTheNextStart) {
+    const std::string settings = std::string(std::getenv("XDG_CONFIG_HOME")) + "/KX520 PRO Keyboard/settings.ini";
+    std::remove(settings.c_str());
+    {
+        MouseRun run("mouse --automation");
+        ASSERT_TRUE(run.Started("mouse")) << run.app.Errors();
+        ASSERT_TRUE(WaitFor([] { return test::Ctl("ui click system_Op_tab").exitCode == 0; }));
+        const auto writes = [&run] {
+            const auto requests = test::Requests(test::ReadTrace(run.trace));
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const test::TraceLine& line) { return line.Command() == kCmdWriteConfig; });
+        };
+        const auto before = writes();
+        struct Typed {
+            const char* text;
+            int shown;
+        };
+        for (const Typed& typed : {Typed{"50", 200}, Typed{"9000", 6500}, Typed{"", 200}, Typed{"1234x", 1234},
+                                   Typed{"-7", 200}, Typed{"99999999999", 6500}, Typed{"3200", 3200}}) {
+            ASSERT_EQ(test::Ctl(std::string("ui text pelmo_DPI_edit_0 '") + typed.text + "'").exitCode, 0);
+            EXPECT_EQ(test::UiControl("pelmo_DPI_edit_0")["text"].asString(), std::to_string(typed.shown))
+                << typed.text;
+            EXPECT_EQ(test::UiControl("pelmo_DPI_slider_0")["value"].asInt(), typed.shown) << typed.text;
+        }
+        // Stage 2 (1600) is in use: half of 3200.
+        EXPECT_NE(test::UiControl("pelmo_DPI_ratio_label_0")["text"].asString().find("×0.50"), std::string::npos);
+        ASSERT_EQ(test::Ctl("ui value pelmo_DPI_slider_0 1600").exitCode, 0);
+        EXPECT_EQ(test::UiControl("pelmo_DPI_edit_0")["text"].asString(), "1600");
+        EXPECT_NE(test::UiControl("pelmo_DPI_ratio_label_0")["text"].asString().find("×1.00"), std::string::npos);
+        EXPECT_EQ(writes(), before);  // nothing goes to the mouse
+        EXPECT_NE(test::ReadAll(settings).find("ReferenceDpi=1600"), std::string::npos) << test::ReadAll(settings);
+    }
+    App again("--simulate=mouse --automation", "QT_QPA_PLATFORM=offscreen");
+    ASSERT_TRUE(again.Ready()) << again.Errors();
+    EXPECT_TRUE(WaitFor([] { return test::UiControl("pelmo_DPI_edit_0")["text"].asString() == "1600"; }));
 }
 
 }  // namespace
