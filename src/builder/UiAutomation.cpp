@@ -332,6 +332,15 @@ std::function<void()> UiAutomation::Prepare(CControlUI& control, const QString& 
         };
     };
     const QString name = control.GetName();
+    if (action == QLatin1String("notify")) {
+        // What a page left behind may still send after another page became
+        // current: shown or not, the window gets it as the toolkit sends it.
+        if (argument.isEmpty() || argument.contains(QLatin1Char(' '))) {
+            error = QStringLiteral("notify needs a notification type (click, selectchanged, ...)");
+            return {};
+        }
+        return later([argument](CControlUI& c) { c.SendNotify(argument); });
+    }
     if (!control.isVisible()) {
         error = QStringLiteral("'%1' is not shown").arg(name);
         return {};

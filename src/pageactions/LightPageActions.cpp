@@ -73,7 +73,9 @@ void LightPageActions::AddRoutes(NotificationRouter& routes) {
         });
     add(ui::notify::kItemSelect, "light_combo_ZZCCmodeSelect", name,
         [](CZentrelUSBDevice& device, CLightControlUI& page, N, int) {
-            if (page.SelectedZzcc() < 0) {
+            // Only a keyboard has the extra zone: another device's page has
+            // the combo hidden, and a late notice from it writes nothing.
+            if (dynamic_cast<CZentrelKeyboardDevice*>(&device) == nullptr || page.SelectedZzcc() < 0) {
                 return;
             }
             Setting setting = device.CurrentLightSetting();

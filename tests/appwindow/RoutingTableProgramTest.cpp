@@ -6,17 +6,25 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "app/AppProgram.h"
+#include "protocol/CommandSet.h"
+#include "support/TempDir.h"
+#include "support/TraceReader.h"
 
 namespace kx520 {
 namespace {
 
 using test::App;
+using test::Ui;
+using test::WaitFor;
 
 enum Match { kName, kExact, kPrefix };
 
@@ -236,6 +244,145 @@ TEST(RoutingTable, EveryRowIsRoutedWithItsTypeAndMatchSavePendingOnes) {
     EXPECT_EQ(static_cast<Json::ArrayIndex>(std::count(text.out.begin(), text.out.end(), '\n')), routes.size());
     EXPECT_NE(text.out.find("click key_N\n"), std::string::npos);
     EXPECT_NE(text.out.find("click profile_fun_spread_btn (exact)\n"), std::string::npos);
+}
+
+// The rows that act for one class of device only, typed from the routing
+// the program must have: a notification of theirs sent while a device of
+// another class is current (as one sent late from a page left behind)
+// reaches no device, changes no file and opens no window.
+enum Classes { kKeyboard = 1, kMouse = 2, kHeadset = 4, kKeyboardOrMouse = kKeyboard | kMouse };
+
+struct ClassRow {
+    const char* type;
+    const char* control;  // a control of that row on its page
+    int classes;
+};
+
+const std::vector<ClassRow> kClassRows = {
+    {"click", "reset_repeat_btn", kKeyboard},
+    {"click", "custom_bright_color_btn", kKeyboard},
+    {"click", "custom_off_color_btn", kKeyboard},
+    {"selectchanged", "repeat_delay_check_2", kKeyboard},
+    {"selectchanged", "winlockflag_option", kKeyboard},
+    {"selectchanged", "wflag_option", kKeyboard},
+    {"selectchanged", "6flag_option", kKeyboard},
+    {"valuechanged", "repeat_rate_slider", kKeyboard},
+    {"itemselect", "light_combo_ZZCCmodeSelect", kKeyboard},
+    {"click_select_end", "device_key_light", kKeyboard},
+    {"selectchanged", "polling_rate_option_2", kKeyboardOrMouse},
+    {"click", "key_butt_keysave", kKeyboardOrMouse},
+    {"click", "key_butt_keydefalut", kKeyboardOrMouse},
+    {"click", "key_butt_keycancel", kKeyboardOrMouse},
+    {"click", "key_butt_prosave", kKeyboardOrMouse},
+    {"click", "macro_btn_name_add", kKeyboardOrMouse},
+    {"click", "macro_btn_name_sub", kKeyboardOrMouse},
+    {"click", "macro_btn_save", kKeyboardOrMouse},
+    {"click", "macro_btn_deleteall", kKeyboardOrMouse},
+    {"click", "macro_btn_export", kKeyboardOrMouse},
+    {"click", "macro_btn_import", kKeyboardOrMouse},
+    {"click", "macro_inset_moveleftkey_btn", kKeyboardOrMouse},
+    {"selectchanged", "key_ComBox_check_1", kKeyboardOrMouse},
+    {"killfocus", "keyset_mousefire_num_edit", kKeyboardOrMouse},
+    {"itemselect", "keyset_function_combo", kKeyboardOrMouse},
+    {"itemselect", "keyset_media_combo", kKeyboardOrMouse},
+    {"selectchanged", "DPI_enable_check_1", kMouse},
+    {"selectchanged", "DPI_select_check_1", kMouse},
+    {"valuechanged", "DPI_slider_1", kMouse},
+    {"killfocus", "DPI_edit_1", kMouse},
+    {"selectchanged", "pointer_precision_check", kMouse},
+    {"selectchanged", "scrolls_page_check", kMouse},
+    {"valuechanged", "pointer_speed_slider", kMouse},
+    {"valuechanged", "scroll_speed_slider", kMouse},
+    {"valuechanged", "double_click_slider", kMouse},
+    {"click", "shootdate_save_btn", kMouse},
+    {"click", "shootdate_reset_btn", kMouse},
+    {"click", "shootdate_import_btn", kMouse},
+    {"click", "shootdate_export_btn", kMouse},
+    {"click", "bullet_selected_next", kMouse},
+    {"selectchanged", "shoot_gun_op_1", kMouse},
+    {"selectchanged", "bullet_x_check", kMouse},
+    {"killfocus", "bullet_x_eidt", kMouse},
+    {"click_select_end", "mouse_device_key_light", kMouse},
+    {"click", "hs_EQ_btn_save", kHeadset},
+    {"click", "hs_EQ_btn_delete", kHeadset},
+    {"selectchanged", "magic_option_1", kHeadset},
+    {"selectchanged", "6533_eq_option_1", kHeadset},
+    {"selectchanged", "magic_enable_option", kHeadset},
+    {"selectchanged", "6533_MicIn_option", kHeadset},
+    {"valuechanged", "6533_eq_hz_slider_1", kHeadset},
+    {"valuechanged", "6533_MicMoniter_slider", kHeadset},
+    {"itemselect", "custom_eq_name_combo", kHeadset},
+};
+
+// Every file of the data folder with what it holds.
+std::map<std::string, std::string> DataFiles() {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("XDG_DATA_HOME"), error)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().string()] = test::ReadAll(entry.path().string());
+        }
+    }
+    return files;
+}
+
+size_t DeviceWrites(const std::string& trace) {
+    using namespace protocol;
+    const std::set<uint8_t> writes = {kCmdWriteConfig, kCmdWriteKeys, kCmdWriteKeyColours, kCmdWriteMacros,
+                                      kCmdWriteShoot};
+    size_t count = 0;
+    for (const test::TraceLine& line : test::Requests(test::ReadTrace(trace))) {
+        count += writes.count(line.Command());
+    }
+    return count;
+}
+
+TEST(RoutingTable, ARowForOneClassOfDeviceDoesNothingWhileAnotherIsCurrent) {
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=keyboard,mouse,mousepad,headset --automation",
+            "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    const std::vector<std::pair<const char*, int>> kinds = {
+        {"keyboard", kKeyboard}, {"mouse", kMouse}, {"mousepad", 0}, {"headset", kHeadset}};
+    for (const auto& [kind, own] : kinds) {
+        ASSERT_TRUE(WaitFor([kind = kind] {
+            const Json::Value status = test::Status();
+            for (const Json::Value& option : status["options"]) {
+                if (option["busy"].asBool()) {
+                    return false;  // the start-up exchanges are done first
+                }
+            }
+            return test::OptionIs(kind, "current", true);
+        })) << kind;
+        // A page saves what its device told it a little after the exchange.
+        auto files = DataFiles();
+        ASSERT_TRUE(WaitFor([&files] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            auto now = DataFiles();
+            const bool settled = now == files;
+            files = std::move(now);
+            return settled;
+        })) << kind;
+        const size_t writes = DeviceWrites(trace);
+        const std::string windows = test::Ctl("ui windows").out;
+        for (const ClassRow& row : kClassRows) {
+            if ((row.classes & own) != 0) {
+                continue;
+            }
+            const test::ProgramRun sent = test::Ctl(std::string("ui notify ") + row.control + " " + row.type);
+            EXPECT_EQ(sent.exitCode, 0) << row.control << ": " << sent.err;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what a row would start has started
+        EXPECT_EQ(DeviceWrites(trace), writes) << "with the " << kind << " current";
+        const auto after = DataFiles();
+        for (const auto& [path, content] : after) {
+            EXPECT_TRUE(files.count(path) != 0 && files.at(path) == content) << path << " with the " << kind;
+        }
+        EXPECT_EQ(after.size(), files.size()) << "with the " << kind << " current";
+        EXPECT_EQ(test::Ctl("ui windows").out, windows) << "with the " << kind << " current";
+        Ui("click device_select_next");
+    }
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ int PrintRoutes(const QString& json, bool raw) {
 // How many words each verb takes after it.
 int WordsOf(const std::string& verb) {
     static const std::set<std::string> one{"get", "click", "dbclick", "menu", "file", "screenshot"};
-    static const std::set<std::string> two{"select", "check", "text", "value"};
+    static const std::set<std::string> two{"select", "check", "text", "value", "notify"};
     if (verb == "windows" || verb == "routes") {
         return 0;
     }
@@ -183,7 +183,7 @@ int UiClient::Input(const std::vector<std::string>& args) {
 int UiClient::Run(const std::vector<std::string>& args, bool json) {
     if (args.empty()) {
         return Usage("ui needs a verb: windows, controls, get, click, dbclick, select, check, "
-                     "text, value, menu, file, screenshot, key, button, routes");
+                     "text, value, menu, notify, file, screenshot, key, button, routes");
     }
     const std::string& verb = args[0];
     const size_t given = args.size() - 1;

@@ -130,6 +130,8 @@ const char* const kUsage =
     "                             the open windows and their controls (kx520 --automation)\n"
     "  ui click|dbclick|menu NAME, ui select|value NAME N, ui check NAME 0|1,\n"
     "  ui text NAME TEXT          act on a control as a user does (NAME, or #USERDATA)\n"
+    "  ui notify NAME TYPE        the window gets notification TYPE from NAME, shown\n"
+    "                             or not (as one sent late from a page left behind)\n"
     "  ui file PATH               the next file dialog answers PATH (\"\" cancels)\n"
     "  ui screenshot PNG          write the top-most window to PNG\n"
     "  ui routes [--json]         the main window's notification routing rows, in order\n"
