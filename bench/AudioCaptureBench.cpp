@@ -20,6 +20,9 @@ using kx520::capture::SpectrumStream;
 
 constexpr unsigned kRate = 44100;
 constexpr double kHopMs = 10.0;
+// The sound server hands the program 20 ms pieces: a hop's frame may wait
+// for the piece's second half.
+constexpr double kPieceMs = 20.0;
 // Column bars light a column's bottom row from this band level on.
 constexpr int32_t kLightingLevel = 334;
 // The keyboard's music step runs every second tick of the 15.625 ms effect
@@ -143,9 +146,9 @@ void BM_ToneOnsetToLitFrame(benchmark::State& state) {
         worst = std::max(worst, h);
     }
     const auto latency = [](double h) {
-        return h == 0 ? 0.0 : h * kHopMs + kMusicStepMs + kFramePacketsMs;
+        return h == 0 ? 0.0 : h * kHopMs + (kPieceMs - kHopMs) + kMusicStepMs + kFramePacketsMs;
     };
-    const double bound = kHopMs + 3 * kHopMs + kMusicStepMs + kFramePacketsMs;
+    const double bound = kPieceMs + 3 * kHopMs + kMusicStepMs + kFramePacketsMs;
     state.counters["best_ms"] = latency(best);
     state.counters["worst_caught_ms"] = latency(worst);
     state.counters["phases_missed"] = missed ? 1 : 0;

@@ -89,6 +89,19 @@ float SpectrumAnalyser::Sample(size_t back) const {
     return m_ring[(m_next + kFftSize - 1 - back) % kFftSize];
 }
 
+void SpectrumAnalyser::MakeSteps(double gainDb) {
+    // Value k starts where 20·log10(sqrt(power)·scale) reaches
+    // kFloorDb + k·(-kFloorDb)/kFullScale, scale being the gain over the
+    // window's full-scale peak (kFftSize / 4).
+    const double scaleDb = gainDb - 20.0 * std::log10(kFftSize / 4.0);
+    m_steps.resize(kFullScale);
+    for (uint32_t k = 1; k <= kFullScale; ++k) {
+        const double db = kFloorDb + static_cast<double>(k) * -kFloorDb / kFullScale;
+        m_steps[k - 1] = std::pow(10.0, (db - scaleDb) / 10.0);
+    }
+    m_stepsGainDb = gainDb;
+}
+
 SpectrumAnalyser::Frame SpectrumAnalyser::Analyse(double gainDb) {
     std::array<float, kFftSize> input{};
     for (size_t i = 0; i < kFftSize; ++i) {
@@ -96,16 +109,19 @@ SpectrumAnalyser::Frame SpectrumAnalyser::Analyse(double gainDb) {
     }
     std::array<kiss_fft_cpx, kFftSize / 2 + 1> bins{};
     kiss_fftr(m_fft, input.data(), bins.data());
-    // A full-scale sine under the Hann window peaks at kFftSize / 4.
-    const double scale = std::pow(10.0, gainDb / 20.0) / (kFftSize / 4.0);
+    if (m_steps.empty() || gainDb != m_stepsGainDb) {
+        MakeSteps(gainDb);
+    }
     Frame frame{};
     for (size_t i = 0; i < kValues; ++i) {
         double loudest = 0.0;
         for (size_t b = m_slices[i].first; b <= m_slices[i].second; ++b) {
-            loudest = std::max(loudest, std::hypot(static_cast<double>(bins[b].r),
-                                                   static_cast<double>(bins[b].i)));
+            const double r = bins[b].r;
+            const double im = bins[b].i;
+            loudest = std::max(loudest, r * r + im * im);
         }
-        frame[i] = ValueOfMagnitude(loudest * scale);
+        // The number of steps the power has reached is the value.
+        frame[i] = static_cast<uint32_t>(std::upper_bound(m_steps.begin(), m_steps.end(), loudest) - m_steps.begin());
     }
     return frame;
 }

@@ -60,9 +60,15 @@ private:
     // Ring of the newest samples; m_next is where the next one goes.
     std::array<float, kFftSize> m_ring{};
     size_t m_next = 0;
+    // The bin powers (r² + i²) at which each value from 1 to kFullScale
+    // starts, for the gain they were made for: a frame then needs no
+    // logarithm, only a search.
+    void MakeSteps(double gainDb);
     // For each value, the FFT bins its slice covers [first, last]; a slice
     // narrower than a bin reads the bin nearest its middle.
     std::vector<std::pair<size_t, size_t>> m_slices;
+    std::vector<double> m_steps;
+    double m_stepsGainDb = 0.0;
 };
 
 }  // namespace kx520::capture

@@ -60,6 +60,18 @@ TEST(SpectrumAnalyser, ASineLightsItsOwnPlaceOnTheAxisAtItsLevelAndLittleElse) {
     }
 }
 
+TEST(SpectrumAnalyser, AGainRaisesEveryValueByItsDecibelsAndTakingItBackRestoresThem) {
+    SpectrumAnalyser analyser(kRate);
+    analyser.Push(Sine(1000.0, 0.1, SpectrumAnalyser::kFftSize));
+    const SpectrumAnalyser::Frame plain = analyser.Analyse();
+    const SpectrumAnalyser::Frame raised = analyser.Analyse(6.0);
+    const size_t place = Loudest(plain);
+    // 6 dB is 8192 / 60 * 6 = 819.2 steps, the rounding of both ends aside.
+    EXPECT_NEAR(static_cast<double>(raised[place]) - plain[place], 819.2, 1.0);
+    EXPECT_EQ(analyser.Analyse(), plain);
+    EXPECT_EQ(analyser.Analyse(-200.0)[place], 0u);
+}
+
 TEST(SpectrumAnalyser, SilenceAndForgottenSoundGiveAnEmptyFrame) {
     SpectrumAnalyser analyser(kRate);
     const SpectrumAnalyser::Frame silent = analyser.Analyse();
