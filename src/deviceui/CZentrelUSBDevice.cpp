@@ -6,9 +6,6 @@
 #include "platform/DebugTrace.h"
 #include "pages/CMpDevicePowerUI.h"
 
-#include <QCoreApplication>
-#include <algorithm>
-#include <QEvent>
 #include <QTimer>
 
 #include "lighting/LightColourControl.h"
@@ -316,21 +313,18 @@ bool CZentrelUSBDevice::ExchangeBusy() const {
 }
 
 bool CZentrelUSBDevice::FinishWrites(std::chrono::steady_clock::time_point until) {
-    if (m_exchanges == nullptr) {
+    // Reads are not waited for: a silent device must not hold the quit.
+    if (m_exchanges == nullptr || (m_writesUnfinished == 0 && m_waitingWrites.empty())) {
         return true;
     }
-    using Clock = std::chrono::steady_clock;
-    // Reads are not waited for: a silent device must not hold the quit.
-    while (m_writesUnfinished > 0 || !m_waitingWrites.empty()) {
-        // The completions start the writes that waited for them.
-        const Clock::time_point slice = std::min(until, Clock::now() + std::chrono::milliseconds(20));
-        m_exchanges->WaitIdle(slice);
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        if (Clock::now() >= until) {
-            return m_writesUnfinished == 0 && m_waitingWrites.empty();
-        }
+    // Writes waiting their turn go to the worker behind the running one.
+    // No completion runs any more: what they would show or start next has
+    // no window left to do it in.
+    for (auto& [slot, waiting] : m_waitingWrites) {
+        m_exchanges->Submit([send = std::move(waiting.send)] { send(); }, {});
     }
-    return true;
+    m_waitingWrites.clear();
+    return m_exchanges->WaitIdle(until);
 }
 
 void CZentrelUSBDevice::WriteLatest(WriteSlot slot, std::function<int()> send, Written written) {

@@ -129,7 +129,8 @@ public:
     bool ExchangeBusy() const;
     // At quit: lets the writes already given (and those waiting their turn)
     // reach the device, up to `until`, so a change made just before quitting
-    // is not cut off half-way. False when time ran out.
+    // is not cut off half-way; their completions no longer run. False when
+    // time ran out.
     bool FinishWrites(std::chrono::steady_clock::time_point until);
     // Whether the device took a write, told on the UI thread.
     using Written = std::function<void(bool taken)>;

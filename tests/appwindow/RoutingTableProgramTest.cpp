@@ -249,52 +249,59 @@ TEST(RoutingTable, EveryRowIsRoutedWithItsTypeAndMatchSavePendingOnes) {
 // The rows that act for one class of device only, typed from the routing
 // the program must have: a notification of theirs sent while a device of
 // another class is current (as one sent late from a page left behind)
-// reaches no device, changes no file and opens no window.
+// reaches no device, changes no file and opens no window; with their own
+// class current, those seen from outside write to the device or change
+// its files.
 enum Classes { kKeyboard = 1, kMouse = 2, kHeadset = 4, kKeyboardOrMouse = kKeyboard | kMouse };
+
+// What a row does with its device current that a test sees from outside:
+// a write to a device, a file changed, or only what its page shows.
+enum Effect { kWrites, kFiles, kShown };
 
 struct ClassRow {
     const char* type;
     const char* control;  // a control of that row on its page
     int classes;
+    Effect effect = kShown;
 };
 
 const std::vector<ClassRow> kClassRows = {
-    {"click", "reset_repeat_btn", kKeyboard},
+    {"click", "reset_repeat_btn", kKeyboard, kWrites},
     {"click", "custom_bright_color_btn", kKeyboard},
     {"click", "custom_off_color_btn", kKeyboard},
     {"selectchanged", "repeat_delay_check_2", kKeyboard},
-    {"selectchanged", "winlockflag_option", kKeyboard},
-    {"selectchanged", "wflag_option", kKeyboard},
-    {"selectchanged", "6flag_option", kKeyboard},
-    {"valuechanged", "repeat_rate_slider", kKeyboard},
-    {"itemselect", "light_combo_ZZCCmodeSelect", kKeyboard},
+    {"selectchanged", "winlockflag_option", kKeyboard, kWrites},
+    {"selectchanged", "wflag_option", kKeyboard, kWrites},
+    {"selectchanged", "6flag_option", kKeyboard, kWrites},
+    {"valuechanged", "repeat_rate_slider", kKeyboard, kWrites},
+    {"itemselect", "light_combo_ZZCCmodeSelect", kKeyboard, kWrites},
     {"click_select_end", "device_key_light", kKeyboard},
     {"selectchanged", "polling_rate_option_2", kKeyboardOrMouse},
     {"click", "key_butt_keysave", kKeyboardOrMouse},
     {"click", "key_butt_keydefalut", kKeyboardOrMouse},
     {"click", "key_butt_keycancel", kKeyboardOrMouse},
-    {"click", "key_butt_prosave", kKeyboardOrMouse},
-    {"click", "macro_btn_name_add", kKeyboardOrMouse},
+    {"click", "key_butt_prosave", kKeyboardOrMouse, kWrites},
+    {"click", "macro_btn_name_add", kKeyboardOrMouse, kFiles},
     {"click", "macro_btn_name_sub", kKeyboardOrMouse},
-    {"click", "macro_btn_save", kKeyboardOrMouse},
+    {"click", "macro_btn_save", kKeyboardOrMouse, kFiles},
     {"click", "macro_btn_deleteall", kKeyboardOrMouse},
     {"click", "macro_btn_export", kKeyboardOrMouse},
     {"click", "macro_btn_import", kKeyboardOrMouse},
-    {"click", "macro_inset_moveleftkey_btn", kKeyboardOrMouse},
+    {"click", "macro_inset_moveleftkey_btn", kKeyboardOrMouse, kFiles},
     {"selectchanged", "key_ComBox_check_1", kKeyboardOrMouse},
     {"killfocus", "keyset_mousefire_num_edit", kKeyboardOrMouse},
     {"itemselect", "keyset_function_combo", kKeyboardOrMouse},
     {"itemselect", "keyset_media_combo", kKeyboardOrMouse},
-    {"selectchanged", "DPI_enable_check_1", kMouse},
-    {"selectchanged", "DPI_select_check_1", kMouse},
-    {"valuechanged", "DPI_slider_1", kMouse},
-    {"killfocus", "DPI_edit_1", kMouse},
-    {"selectchanged", "pointer_precision_check", kMouse},
-    {"selectchanged", "scrolls_page_check", kMouse},
-    {"valuechanged", "pointer_speed_slider", kMouse},
+    {"selectchanged", "DPI_enable_check_1", kMouse, kWrites},
+    {"selectchanged", "DPI_select_check_1", kMouse, kWrites},
+    {"valuechanged", "DPI_slider_1", kMouse, kWrites},
+    {"killfocus", "DPI_edit_1", kMouse, kWrites},
+    {"selectchanged", "pointer_precision_check", kMouse, kWrites},
+    {"selectchanged", "scrolls_page_check", kMouse, kWrites},
+    {"valuechanged", "pointer_speed_slider", kMouse, kWrites},
     {"valuechanged", "scroll_speed_slider", kMouse},
     {"valuechanged", "double_click_slider", kMouse},
-    {"click", "shootdate_save_btn", kMouse},
+    {"click", "shootdate_save_btn", kMouse, kWrites},
     {"click", "shootdate_reset_btn", kMouse},
     {"click", "shootdate_import_btn", kMouse},
     {"click", "shootdate_export_btn", kMouse},
@@ -307,9 +314,9 @@ const std::vector<ClassRow> kClassRows = {
     {"click", "hs_EQ_btn_delete", kHeadset},
     {"selectchanged", "magic_option_1", kHeadset},
     {"selectchanged", "6533_eq_option_1", kHeadset},
-    {"selectchanged", "magic_enable_option", kHeadset},
+    {"selectchanged", "magic_enable_option", kHeadset, kFiles},
     {"selectchanged", "6533_MicIn_option", kHeadset},
-    {"valuechanged", "6533_eq_hz_slider_1", kHeadset},
+    {"valuechanged", "6533_eq_hz_slider_1", kHeadset, kFiles},
     {"valuechanged", "6533_MicMoniter_slider", kHeadset},
     {"itemselect", "custom_eq_name_combo", kHeadset},
 };
@@ -337,7 +344,7 @@ size_t DeviceWrites(const std::string& trace) {
     return count;
 }
 
-TEST(RoutingTable, ARowForOneClassOfDeviceDoesNothingWhileAnotherIsCurrent) {
+TEST(RoutingTable, ARowForOneClassOfDeviceActsForItAndDoesNothingWhileAnotherIsCurrent) {
     test::TempDir temp;
     const std::string trace = temp.Path() + "/trace";
     App app("--simulate=keyboard,mouse,mousepad,headset --automation",
@@ -381,6 +388,18 @@ TEST(RoutingTable, ARowForOneClassOfDeviceDoesNothingWhileAnotherIsCurrent) {
         }
         EXPECT_EQ(after.size(), files.size()) << "with the " << kind << " current";
         EXPECT_EQ(test::Ctl("ui windows").out, windows) << "with the " << kind << " current";
+        for (const ClassRow& row : kClassRows) {
+            if ((row.classes & own) == 0 || row.effect == kShown) {
+                continue;
+            }
+            const size_t writesBefore = DeviceWrites(trace);
+            const auto filesBefore = DataFiles();
+            ASSERT_EQ(test::Ctl(std::string("ui notify ") + row.control + " " + row.type).exitCode, 0);
+            EXPECT_TRUE(WaitFor([&] {
+                return row.effect == kWrites ? DeviceWrites(trace) > writesBefore : DataFiles() != filesBefore;
+            }, std::chrono::seconds(3)))
+                << row.control << " with the " << kind << " current";
+        }
         Ui("click device_select_next");
     }
 }
