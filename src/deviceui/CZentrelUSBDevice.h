@@ -142,6 +142,9 @@ public:
     // steps are never refused); each caller's `written` hears how the write
     // that carried its change went.
     void WriteLatest(WriteSlot slot, std::function<int()> send, Written written);
+    // A change the user made while an exchange ran waits in `slot`: a record
+    // read by that exchange is older than what the page and profile hold.
+    bool WriteWaiting(WriteSlot slot) const { return m_waitingWrites.count(slot) != 0; }
 
     // --- telling the user -----------------------------------------------------
     // How the user is told: a message box on the page by default; a script's

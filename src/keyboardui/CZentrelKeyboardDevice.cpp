@@ -313,7 +313,9 @@ void CZentrelKeyboardDevice::OnConnected() {
             }
             LoadProfileToPage();
             bool modeChanged = false;
-            if (!open || *fetched) {
+            // A change made while the record was read is newer than the
+            // record, and its write is on its way: the page keeps it.
+            if ((!open || *fetched) && !WriteWaiting(WriteSlot::kRecord)) {
                 m_keyboard->TakeLightRecord(open ? &**fetched : nullptr, modeChanged);
             }
             m_keyboard->RefreshLighting(m_keyboard->Light());

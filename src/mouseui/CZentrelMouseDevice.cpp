@@ -466,7 +466,9 @@ void CZentrelMouseDevice::OnConnected() {
         [this, pending, state, record] {
             const bool read = *state && m_mouse->TakeDeviceState(**state);
             LoadProfileToPage();
-            if (read && !pending && *record && m_mouse->TakeConfigRecord(**record)) {
+            // A change made while the record was read is newer than it, and on its way.
+            if (read && !pending && *record && !WriteWaiting(WriteSlot::kRecord) &&
+                m_mouse->TakeConfigRecord(**record)) {
                 m_mouse->Profile().Save();
             }
             ApplyProfileToPage();

@@ -98,6 +98,32 @@ TEST(LightingPage, AnEffectBrightnessSpeedAndRedReachTheRecordTheProfileAndTheNe
     EXPECT_FALSE(test::UiControl("deng_7color_check")["selected"].asBool());
 }
 
+// An effect chosen while a slow keyboard's record is being read at its
+// plug: the record read is older than the choice, so the page, the profile
+// and the keyboard all end with the choice.
+TEST(LightingPage, AnEffectChosenWhileAPluggedKeyboardIsReadStaysOnThePageAndReachesIt) {
+    test::TempDir temp;
+    const std::string trace = temp.Path() + "/trace";
+    App app("--simulate=keyboard --automation", "QT_QPA_PLATFORM=offscreen KX520_SIM_TRACE='" + trace + "'");
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([&] { return Connected(trace); }));
+    ASSERT_EQ(test::Ctl("sim unplug keyboard").exitCode, 0);
+    const size_t infoReads = CountOf(trace, kCmdReadInfo);
+    // A plugged device is given 500 ms to settle before it is read.
+    ASSERT_EQ(test::Ctl("sim plug keyboard").exitCode, 0);
+    ASSERT_EQ(test::Ctl("sim fault keyboard slow-reply 40").exitCode, 0);
+    // The connection's read has begun: each request now takes 300 ms.
+    ASSERT_TRUE(WaitFor([&] { return CountOf(trace, kCmdReadInfo) > infoReads; }));
+    Ui("click deng_Op_tab");
+    Ui("select light_combo_modeSelect 3");
+    ASSERT_TRUE(WaitFor([] { return json::Parse(test::Ctl("sim state keyboard --json").out)
+                                        .value_or(Json::Value())["light"]["mode"].asInt() == 3; },
+                        std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitFor([] { return test::OptionIs("keyboard", "busy", false); }));
+    EXPECT_EQ(test::UiControl("light_combo_modeSelect")["current"].asInt(), 3);
+    EXPECT_EQ(Profile()["LightInfo"]["SelectItem"].asInt(), 3);
+}
+
 TEST(LightingPage, ThreeKeysColouredBlueReachTheKeyboardAtTheirLedPositionsOnly) {
     test::TempDir temp;
     // Every key of the factory keyboard, its LEDs in reverse order.
