@@ -10,6 +10,6 @@ set(KX520_CORE_FOLDERS
 set(KX520_PLUGIN_FOLDERS audioplugin audiocapture)
 # The Qt folders, lowest layer first.
 set(KX520_QT_FOLDERS
-    desktop ui controls builder profileui pages windows
+    desktop ui controls builder customcontrols profileui pages windows
     deviceui keyboardui mouseui mousepadui headsetui
     appwindow devicelink pageactions scripting app audiorecordapp)

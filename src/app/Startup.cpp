@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "customcontrols/CustomControls.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -78,6 +80,7 @@ void Startup::ConfigureSkinResources() {
 }
 
 void Startup::RegisterControlClasses(hid::HidBackend& backend) {
+    RegisterCustomControls();
     RegisterPageControls();
     RegisterWindowControls();
     auto& factory = ui::CControlFactory::Instance();

@@ -20,6 +20,7 @@ public:
     void SetMaxValue(int maximum);
     // The filled share, 0 to 1.
     double Fraction() const;
+    QColor ForeColor() const { return m_foreColor; }
 
     bool SetAttribute(const QString& name, const QString& value) override;
 

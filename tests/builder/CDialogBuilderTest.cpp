@@ -43,12 +43,13 @@ protected:
 
 TEST_F(Builder, TheGalleryHoldsEveryControlKind) {
     ASSERT_NE(Build(QStringLiteral("XML/gallery.xml")), nullptr) << error.toStdString();
-    EXPECT_EQ(builder.WindowSize(), QSize(720, 600));
+    EXPECT_EQ(builder.WindowSize(), QSize(720, 710));
     for (const char* name : {"gallery_button", "gallery_option_0", "gallery_dpi_edit",
                              "gallery_rate", "gallery_brightness", "gallery_battery",
                              "gallery_profiles", "gallery_palette", "gallery_tabs",
                              "gallery_keys", "key_3", "gallery_speed", "gallery_level",
-                             "gallery_layer", "gallery_long", "gallery_tag"}) {
+                             "gallery_layer", "gallery_long", "gallery_tag", "gallery_ring", "gallery_pie",
+                             "gallery_bars", "gallery_levels"}) {
         EXPECT_NE(manager.FindControl(QString::fromLatin1(name)), nullptr) << name;
     }
     auto* combo = dynamic_cast<CComboUI*>(manager.FindControl(QStringLiteral("gallery_rate")));
@@ -57,6 +58,7 @@ TEST_F(Builder, TheGalleryHoldsEveryControlKind) {
     EXPECT_EQ(combo->GetCurSel(), 1);  // "cursel" given before the items
     EXPECT_EQ(combo->GetItemUserData(2), QStringLiteral("1000"));
     EXPECT_EQ(manager.FindControl(QStringLiteral("KEY_3"))->GetClass(), "DeviceKeyButton");
+    EXPECT_EQ(manager.FindControl(QStringLiteral("gallery_ring"))->GetClass(), "CircleProgress");
 }
 
 TEST_F(Builder, NamesCompareWithoutCaseUnlessExactIsAsked) {

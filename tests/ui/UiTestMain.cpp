@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "customcontrols/CustomControls.h"
 #include "pages/PageControls.h"
 #include "support/TempDir.h"
 #include "ui/ApplicationLook.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     kx520::ui::ApplyApplicationLook();
     kx520::ui::CResourceManager::Instance().SetResourcePath(QStringLiteral(KX520_SKIN_DIR));
+    kx520::RegisterCustomControls();
     kx520::RegisterPageControls();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,17 @@
+#include "customcontrols/CustomControls.h"
+
+#include "builder/CControlFactory.h"
+#include "customcontrols/CAudioRecordUI.h"
+#include "customcontrols/CChartViewUI.h"
+#include "customcontrols/CCircleProgressUI.h"
+
+namespace kx520 {
+
+void RegisterCustomControls() {
+    auto& factory = ui::CControlFactory::Instance();
+    factory.RegisterControl(QStringLiteral("CircleProgress"), [] { return new CCircleProgressUI(); });
+    factory.RegisterControl(QStringLiteral("ChartView"), [] { return new CChartViewUI(); });
+    factory.RegisterControl(QStringLiteral("AudioRecord"), [] { return new CAudioRecordUI(); });
+}
+
+}  // namespace kx520

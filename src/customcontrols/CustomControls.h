@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kx520 {
+
+// Registers the skin's own drawn controls with the control factory under
+// their class texts: "CircleProgress", "ChartView", "AudioRecord".
+void RegisterCustomControls();
+
+}  // namespace kx520
