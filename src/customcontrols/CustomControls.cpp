@@ -4,6 +4,8 @@
 #include "customcontrols/CAudioRecordUI.h"
 #include "customcontrols/CChartViewUI.h"
 #include "customcontrols/CCircleProgressUI.h"
+#include "customcontrols/CHandImgSelectButtonUI.h"
+#include "customcontrols/CRedioMacroButtonUI.h"
 
 namespace kx520 {
 
@@ -11,7 +13,10 @@ void RegisterCustomControls() {
     auto& factory = ui::CControlFactory::Instance();
     factory.RegisterControl(QStringLiteral("CircleProgress"), [] { return new CCircleProgressUI(); });
     factory.RegisterControl(QStringLiteral("ChartView"), [] { return new CChartViewUI(); });
+    factory.RegisterControl(QStringLiteral("HandImgButton"), [] { return new CHandImgButtonUI(); });
     factory.RegisterControl(QStringLiteral("AudioRecord"), [] { return new CAudioRecordUI(); });
+    factory.RegisterControl(QStringLiteral("HandImgSelectButton"), [] { return new CHandImgSelectButtonUI(); });
+    factory.RegisterControl(QStringLiteral("RedioMacroButton"), [] { return new CRedioMacroButtonUI(); });
 }
 
 }  // namespace kx520

@@ -3,7 +3,8 @@
 namespace kx520 {
 
 // Registers the skin's own drawn controls with the control factory under
-// their class texts: "CircleProgress", "ChartView", "AudioRecord".
+// their class texts: "CircleProgress", "ChartView", "HandImgButton",
+// "AudioRecord", "HandImgSelectButton", "RedioMacroButton".
 void RegisterCustomControls();
 
 }  // namespace kx520

@@ -47,6 +47,18 @@ const QImage* CResourceManager::Image(const QString& file) {
     return cached.value().get();
 }
 
+void CResourceManager::ForgetImage(const QString& file) {
+    const auto cached = m_images.constFind(ResolvePath(file));
+    if (cached == m_images.cend()) {
+        return;
+    }
+    const std::shared_ptr<QImage> image = cached.value();
+    m_images.erase(cached);
+    for (auto named = m_imagesByName.begin(); named != m_imagesByName.end();) {
+        named = named.value() == image ? m_imagesByName.erase(named) : std::next(named);
+    }
+}
+
 void CResourceManager::ClearImages() {
     m_images.clear();
     m_imagesByName.clear();

@@ -26,6 +26,8 @@ public:
     // The decoded image, cached; nullptr when it cannot be loaded.
     const QImage* Image(const QString& file);
     void ClearImages();
+    // Drops one file's decoded image (its file was replaced): the next ask reads it again.
+    void ForgetImage(const QString& file);
 
     // A language file: <Language name="English"><Text id="...">...</Text></Language>.
     // False (and nothing changes) when it cannot be read; `error` says why.

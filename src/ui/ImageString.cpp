@@ -161,6 +161,7 @@ namespace {
 // scaled each time costs more than the frame. UI thread only.
 QImage Rendered(const ImageString& spec, const QImage& loaded, const QSize& size, double scale, double ratio) {
     struct Key {
+        qint64 loaded;  // the decoded image: a file read again is another one
         QSize size;
         double scale;
         double ratio;
@@ -175,7 +176,8 @@ QImage Rendered(const ImageString& spec, const QImage& loaded, const QSize& size
     };
     static std::vector<Entry> rendered;
     constexpr size_t kMostImages = 512;
-    const Key key{size, spec.corner.isNull() ? 0.0 : scale, ratio, spec.source, spec.corner, spec.file};
+    const Key key{loaded.cacheKey(), size, spec.corner.isNull() ? 0.0 : scale, ratio, spec.source, spec.corner,
+                  spec.file};
     for (const Entry& entry : rendered) {
         if (entry.key == key) {
             return entry.image;

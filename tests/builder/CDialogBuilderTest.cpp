@@ -49,7 +49,7 @@ TEST_F(Builder, TheGalleryHoldsEveryControlKind) {
                              "gallery_profiles", "gallery_palette", "gallery_tabs",
                              "gallery_keys", "key_3", "gallery_speed", "gallery_level",
                              "gallery_layer", "gallery_long", "gallery_tag", "gallery_ring", "gallery_pie",
-                             "gallery_bars", "gallery_levels"}) {
+                             "gallery_bars", "gallery_levels", "gallery_hand", "gallery_record", "gallery_pan"}) {
         EXPECT_NE(manager.FindControl(QString::fromLatin1(name)), nullptr) << name;
     }
     auto* combo = dynamic_cast<CComboUI*>(manager.FindControl(QStringLiteral("gallery_rate")));

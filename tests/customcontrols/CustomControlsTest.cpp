@@ -30,7 +30,8 @@ bool Near(const QColor& seen, const QColor& wanted) {
 
 TEST(CustomControls, EachIsMadeByTheFactoryUnderItsClassText) {
     RegisterCustomControls();
-    for (const char* name : {"CircleProgress", "ChartView", "AudioRecord"}) {
+    for (const char* name : {"CircleProgress", "ChartView", "AudioRecord", "HandImgButton", "HandImgSelectButton",
+                             "RedioMacroButton"}) {
         std::unique_ptr<ui::CControlUI> control(ui::CControlFactory::Instance().CreateControl(QLatin1String(name)));
         ASSERT_NE(control, nullptr) << name;
         if (QLatin1String(name) != QLatin1String("ChartView")) {
