@@ -6,6 +6,7 @@
 #include "customcontrols/CCircleProgressUI.h"
 #include "customcontrols/CHandImgSelectButtonUI.h"
 #include "customcontrols/CRedioMacroButtonUI.h"
+#include "customcontrols/CWndUI.h"
 
 namespace kx520 {
 
@@ -13,6 +14,7 @@ void RegisterCustomControls() {
     auto& factory = ui::CControlFactory::Instance();
     factory.RegisterControl(QStringLiteral("CircleProgress"), [] { return new CCircleProgressUI(); });
     factory.RegisterControl(QStringLiteral("ChartView"), [] { return new CChartViewUI(); });
+    factory.RegisterControl(QStringLiteral("Wnd"), [] { return new CWndUI(); });
     factory.RegisterControl(QStringLiteral("HandImgButton"), [] { return new CHandImgButtonUI(); });
     factory.RegisterControl(QStringLiteral("AudioRecord"), [] { return new CAudioRecordUI(); });
     factory.RegisterControl(QStringLiteral("HandImgSelectButton"), [] { return new CHandImgSelectButtonUI(); });

@@ -3,7 +3,7 @@
 namespace kx520 {
 
 // Registers the skin's own drawn controls with the control factory under
-// their class texts: "CircleProgress", "ChartView", "HandImgButton",
+// their class texts: "CircleProgress", "ChartView", "Wnd", "HandImgButton",
 // "AudioRecord", "HandImgSelectButton", "RedioMacroButton".
 void RegisterCustomControls();
 

@@ -30,7 +30,7 @@ bool Near(const QColor& seen, const QColor& wanted) {
 
 TEST(CustomControls, EachIsMadeByTheFactoryUnderItsClassText) {
     RegisterCustomControls();
-    for (const char* name : {"CircleProgress", "ChartView", "AudioRecord", "HandImgButton", "HandImgSelectButton",
+    for (const char* name : {"CircleProgress", "ChartView", "Wnd", "AudioRecord", "HandImgButton", "HandImgSelectButton",
                              "RedioMacroButton"}) {
         std::unique_ptr<ui::CControlUI> control(ui::CControlFactory::Instance().CreateControl(QLatin1String(name)));
         ASSERT_NE(control, nullptr) << name;

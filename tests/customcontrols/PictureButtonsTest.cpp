@@ -8,6 +8,7 @@
 
 #include "customcontrols/CHandImgSelectButtonUI.h"
 #include "customcontrols/CRedioMacroButtonUI.h"
+#include "customcontrols/CWndUI.h"
 #include "customcontrols/PanWindow.h"
 #include "support/TempDir.h"
 #include "ui/CResourceManager.h"
@@ -111,6 +112,29 @@ TEST(RedioMacroButton, KeepsItsRecordImageWhateverTheCaseOfItsName) {
     EXPECT_TRUE(button.SetAttribute(QStringLiteral("RedioImage"), QStringLiteral("image/record.png")));
     EXPECT_EQ(button.RedioImage(), QStringLiteral("image/record.png"));
     EXPECT_EQ(button.GetClass(), QStringLiteral("RedioMacroButton"));
+}
+
+TEST(Wnd, AHostedWidgetFollowsTheControlsPlaceAndVisibility) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* host = new CWndUI(&window);
+    host->setGeometry(20, 30, 120, 80);
+    auto* hosted = new QWidget;
+    host->Attach(hosted);
+    window.show();
+    EXPECT_EQ(hosted->parentWidget(), host);
+    EXPECT_EQ(hosted->geometry(), QRect(0, 0, 120, 80));
+    EXPECT_TRUE(hosted->isVisible());
+    host->resize(150, 60);
+    EXPECT_EQ(hosted->size(), QSize(150, 60));
+    host->hide();
+    EXPECT_FALSE(hosted->isVisible());
+    host->show();
+    EXPECT_TRUE(hosted->isVisible());
+    host->Attach(nullptr);  // let go: no longer its child
+    EXPECT_EQ(hosted->parentWidget(), nullptr);
+    delete hosted;
+    EXPECT_FALSE(host->AttachNative(0));  // no X11 server here to embed from
 }
 
 }  // namespace
