@@ -20,6 +20,7 @@ public:
     void SetSelected(bool selected);
     bool IsHot() const { return m_hot; }
     void SetOwner(CListUI* owner) { m_owner = owner; }
+    CListUI* Owner() const { return m_owner; }
     // "layout": the row's cells built from their own layout file.
     bool SetAttribute(const QString& name, const QString& value) override;
 

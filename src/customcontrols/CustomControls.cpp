@@ -4,6 +4,7 @@
 #include "customcontrols/CAudioRecordUI.h"
 #include "customcontrols/CChartViewUI.h"
 #include "customcontrols/CCircleProgressUI.h"
+#include "customcontrols/CComboEditContainerElementUI.h"
 #include "customcontrols/CHandImgSelectButtonUI.h"
 #include "customcontrols/CRedioMacroButtonUI.h"
 #include "customcontrols/CWndUI.h"
@@ -19,6 +20,8 @@ void RegisterCustomControls() {
     factory.RegisterControl(QStringLiteral("AudioRecord"), [] { return new CAudioRecordUI(); });
     factory.RegisterControl(QStringLiteral("HandImgSelectButton"), [] { return new CHandImgSelectButtonUI(); });
     factory.RegisterControl(QStringLiteral("RedioMacroButton"), [] { return new CRedioMacroButtonUI(); });
+    factory.RegisterControl(QStringLiteral("ComboEditContainerElement"),
+                            [] { return new CComboEditContainerElementUI(); });
 }
 
 }  // namespace kx520

@@ -31,7 +31,7 @@ bool Near(const QColor& seen, const QColor& wanted) {
 TEST(CustomControls, EachIsMadeByTheFactoryUnderItsClassText) {
     RegisterCustomControls();
     for (const char* name : {"CircleProgress", "ChartView", "Wnd", "AudioRecord", "HandImgButton", "HandImgSelectButton",
-                             "RedioMacroButton"}) {
+                             "RedioMacroButton", "ComboEditContainerElement"}) {
         std::unique_ptr<ui::CControlUI> control(ui::CControlFactory::Instance().CreateControl(QLatin1String(name)));
         ASSERT_NE(control, nullptr) << name;
         if (QLatin1String(name) != QLatin1String("ChartView")) {
