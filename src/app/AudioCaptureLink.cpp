@@ -23,10 +23,12 @@
 #include "audiolink/AudioDaemonThread.h"
 #include "audiolink/AudioRecordProtocol.h"
 #include "controls/CSliderUI.h"
+#include "customcontrols/CAudioRecordUI.h"
 #include "deviceui/CZentrelUSBDevice.h"
 #include "pages/CLightControlUI.h"
 #include "platform/DataFolders.h"
 #include "platform/DebugTrace.h"
+#include "platform/LittleEndian.h"
 #include "ui/CPaintManagerUI.h"
 
 #ifndef KX520_INSTALL_LIBEXECDIR
@@ -290,6 +292,7 @@ bool AudioCaptureLink::AcceptCopyData(quint32 kind, const QByteArray& data,
             m_recentFrames.pop_front();
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(m_buffers.Spectrum().data());
+        ShowLevels(keyboard, bytes);
         const auto bands =
             m_spectrum.Take(std::span<const uint8_t>(bytes, SpectrumBands::kFrameBytes));
         if (bands) {
@@ -312,6 +315,26 @@ bool AudioCaptureLink::AcceptCopyData(quint32 kind, const QByteArray& data,
         keyboard->SetHostValues(values.data(), values.size());
     }
     return true;
+}
+
+void AudioCaptureLink::ShowLevels(CZentrelUSBDevice* keyboard, const uint8_t* frame) {
+    constexpr auto kLevelsPeriod = std::chrono::milliseconds(33);
+    const auto now = std::chrono::steady_clock::now();
+    if (keyboard == nullptr || now - m_levelsShown < kLevelsPeriod) {
+        return;
+    }
+    auto* levels = dynamic_cast<CAudioRecordUI*>(
+        ui::CPaintManagerUI::FindSubControlByName(keyboard, QStringLiteral("music_levels")));
+    if (levels == nullptr || !levels->isVisible()) {
+        return;
+    }
+    m_levelsShown = now;
+    std::array<uint32_t, SpectrumBands::kFrameBytes / 4> values{};
+    const std::span<const uint8_t> bytes(frame, SpectrumBands::kFrameBytes);
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = GetU32LE(bytes, 4 * i);
+    }
+    levels->ShowSpectrum(values);
 }
 
 void AudioCaptureLink::MusicJson(std::function<void(const QString&)> reply) {

@@ -84,6 +84,9 @@ public:
 
 private:
     void Command(uint code, qint64 value);
+    // The keyboard page's level display, when shown, gets the frame (at
+    // most 30 times a second: the eye needs no more).
+    void ShowLevels(CZentrelUSBDevice* keyboard, const uint8_t* frame);
     void SetRunning(bool running);
 
     CMainWnd& m_window;
@@ -97,6 +100,7 @@ private:
                          std::array<int32_t, SpectrumBands::kBands>>>
         m_recentBands;
     std::deque<std::chrono::steady_clock::time_point> m_recentFrames;
+    std::chrono::steady_clock::time_point m_levelsShown;
     uint64_t m_frames = 0;
     uint64_t m_bandUpdates = 0;
     uint64_t m_launches = 0;

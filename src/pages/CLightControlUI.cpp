@@ -219,6 +219,7 @@ void CLightControlUI::ApplyControlStates() {
     SetShown("deng_speed_layout", controls.speedShown);
     SetShown("light_combo_ZZCCmodeSelectLayout", controls.zzccShown);
     SetShown("light_combo_AudiomodeSelectLayout", controls.audioShown);
+    SetShown("music_levels", controls.audioShown);  // what the capture program hears
     SetShown("lightcustom_layout", controls.customShown);
     if (auto* tabs = dynamic_cast<ui::CTabLayoutUI*>(Part("light_color_tablayout"))) {
         tabs->SelectItem(controls.colourTab);

@@ -194,6 +194,7 @@ TEST_F(AudioCapture, InMusicModeTheKeyboardLightsTheColumnOfTheBandItHears) {
     ASSERT_EQ(test::Ctl("lighting keyboard set --mode 29").exitCode, 0);
     test::Ui("click deng_Op_tab");
     test::Ui("select light_combo_audiomodeSelect 0");  // column bars
+    EXPECT_TRUE(test::UiControl("music_levels")["visible"].asBool());  // what the program hears
     test::Ui("click Close_bkColor_btn");               // unlit keys dark
     test::Ui("click audio_FgColor_check");
     test::Ui("click audiocolor_option_0");  // lit keys red

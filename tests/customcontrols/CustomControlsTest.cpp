@@ -154,6 +154,28 @@ TEST(AudioRecord, SamplesAreBarsTwoPixelsApartOnWhiteAndStartSilent) {
     EXPECT_EQ(image.pixelColor(2, 49), QColor(Qt::white));   // half: from the middle down
     EXPECT_EQ(image.pixelColor(2, 50), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(4, 99), QColor(Qt::white));   // silence draws nothing
+    // The skin's colours in place of white and black.
+    levels.SetAttribute(QStringLiteral("bkcolor"), QStringLiteral("#FF23262E"));
+    levels.SetAttribute(QStringLiteral("forecolor"), QStringLiteral("#FF2F80ED"));
+    image = Render(levels, 20, 100);
+    EXPECT_EQ(image.pixelColor(1, 50), QColor(0x23, 0x26, 0x2E));
+    EXPECT_EQ(image.pixelColor(0, 50), QColor(0x2F, 0x80, 0xED));
+}
+
+TEST(AudioRecord, ASpectrumIsFittedToTheWidthEachBarTheLoudestOfItsShare) {
+    CAudioRecordUI levels;
+    levels.resize(20, 100);  // ten bars
+    std::vector<uint32_t> spectrum(500, 100);
+    spectrum[283] = 6000;   // 1 kHz: bar 5 holds values 250-299
+    spectrum[499] = 99999;  // beyond the scale: full
+    levels.ShowSpectrum(spectrum);
+    EXPECT_EQ(levels.Sample(5), 6000);
+    EXPECT_EQ(levels.Sample(4), 100);
+    EXPECT_EQ(levels.Sample(9), 8192);
+    EXPECT_EQ(levels.Sample(10), 0);  // no bar beyond the width
+    levels.resize(0, 100);
+    levels.ShowSpectrum(std::vector<uint32_t>(500, 7000));  // no room: nothing changes
+    EXPECT_EQ(levels.Sample(5), 6000);
 }
 
 }  // namespace
