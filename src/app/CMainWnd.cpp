@@ -48,7 +48,9 @@
 #include "ui/CPaintManagerUI.h"
 #include "ui/CResourceManager.h"
 #include "ui/MessageRegistry.h"
+#include "windows/CAboutWnd.h"
 #include "windows/CMsgWnd.h"
+#include "platform/ProgramText.h"
 
 namespace kx520 {
 namespace {
@@ -459,7 +461,21 @@ bool CMainWnd::UpdaterFlag() const {
 }
 
 void CMainWnd::OpenAboutWindow() {
-    // The about window lands with its own page.
+    if (m_aboutWindow != nullptr) {
+        return;  // one at a time
+    }
+    CAboutWnd window(this);
+    QString error;
+    if (!window.Create(&error)) {
+        DebugTrace("about window layout: " + error.toStdString());
+        return;
+    }
+    window.SetWindowDpi(Dpi(), "SET_WND DPI SET ERROR");
+    window.SetAboutVersion(QString::fromLatin1(ProgramVersion()));
+    m_aboutWindow = &window;
+    window.CenterWindow();
+    window.ShowModal();
+    m_aboutWindow = nullptr;
 }
 
 void CMainWnd::OpenAudioStyleWindow() {
@@ -469,8 +485,11 @@ void CMainWnd::OpenAudioStyleWindow() {
 void CMainWnd::CloseChildWindows() {
     m_tray->CloseMenu();
     m_settingsWindow->Close();
-    // The palette runs modally and closes with its own loop; the about and
-    // audio-style windows come with their own pages.
+    if (m_aboutWindow != nullptr) {
+        m_aboutWindow->close();
+    }
+    // The palette runs modally and closes with its own loop; the audio-style
+    // window comes with its own page.
 }
 
 // --- devices and lighting ---------------------------------------------------------

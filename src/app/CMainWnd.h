@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -272,6 +274,7 @@ private:
     std::unique_ptr<MainWindowMessages> m_windowMessages;
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
+    QPointer<QWidget> m_aboutWindow;  // while one runs
     std::unique_ptr<FirmwareUpdater> m_updater;
     std::unique_ptr<SyncLightThread> m_syncLight;
     std::unique_ptr<DeviceScanThread> m_scan;

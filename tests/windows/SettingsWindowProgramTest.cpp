@@ -172,5 +172,30 @@ TEST(SettingsWindowProgram, UpdateCheckThroughKx520ctl) {
     EXPECT_NE(test::Ctl("update nonsense").exitCode, 0);
 }
 
+// The tray's about item: the version in the language of the moment, one
+// window at a time, closed by its button without ending the program.
+TEST(AboutWindowProgram, TheTraysItemShowsTheVersionInEachLanguageAndClosesAlone) {
+    App app("--simulate=mouse --automation", Environment(""));
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    std::string version = test::Shell("'" KX520_PATH "' --version").out;
+    version = version.substr(version.find(' ') + 1);
+    version = version.substr(0, version.find('\n'));
+    struct Case {
+        const char* language;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"1033", "Version " + version}, Case{"2052", "版本 " + version}}) {
+        ASSERT_EQ(test::Ctl(std::string("language set ") + c.language).exitCode, 0);
+        Ui("menu @tray");
+        ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MenuWnd"); }));
+        Ui("click about_menu");
+        ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("AboutWnd"); }));
+        EXPECT_EQ(UiControl("software_ver_label")["text"].asString(), c.shown);
+        Ui("click closebtn");
+        ASSERT_TRUE(WaitFor([] { return !test::TopWindowIs("AboutWnd"); }));
+    }
+    EXPECT_FALSE(app.Exited());
+}
+
 }  // namespace
 }  // namespace kx520
