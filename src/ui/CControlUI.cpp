@@ -187,7 +187,13 @@ bool CControlUI::TextFits() const {
         return true;
     }
     const QFontMetrics metrics(ControlFont());
-    return metrics.horizontalAdvance(text) <= ContentRect().width();
+    const QRect room = ContentRect();
+    if (metrics.horizontalAdvance(text) <= room.width()) {
+        return true;
+    }
+    // Text is drawn word-wrapped: a long one fits when its lines do.
+    const QRect wrapped = metrics.boundingRect(room, static_cast<int>(m_textAlign) | Qt::TextWordWrap, text);
+    return wrapped.width() <= room.width() && wrapped.height() <= room.height();
 }
 
 QRect CControlUI::GetPos() const {

@@ -264,6 +264,15 @@ TEST_F(Toolkit, ALockedContainerTakesNoClicksAndLabelsKeepToTheirRoom) {
     EXPECT_GT(autoLabel->GetFixedWidth(), before);
     QApplication::processEvents();
     EXPECT_TRUE(autoLabel->TextFits());
+    // Text is drawn word-wrapped: it fits in a box tall enough for its lines only.
+    CLabelUI paragraph;
+    paragraph.SetText(QStringLiteral("several words that take more than one line here"));
+    paragraph.resize(120, 18);
+    EXPECT_FALSE(paragraph.TextFits());
+    paragraph.resize(120, 120);
+    EXPECT_TRUE(paragraph.TextFits());
+    paragraph.SetText(QStringLiteral("Anunbreakablewordlongerthanthebox"));
+    EXPECT_FALSE(paragraph.TextFits());
 }
 
 // Red (the fill) or blue (the track) dominates the pixel.
