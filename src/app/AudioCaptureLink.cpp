@@ -268,6 +268,13 @@ void AudioCaptureLink::SendAudioStyle(const audiolink::AudioStyleSet& styles) {
     DebugTrace("2222222222");
 }
 
+void AudioCaptureLink::TakeStyles(const audiolink::AudioStyleSet& styles) {
+    SendAudioStyle(styles);
+    if (!m_file.Save(styles)) {
+        DebugTrace("AudioFile.json could not be written");
+    }
+}
+
 void AudioCaptureLink::SendSlider(int component, int value) {
     if (component < 0 || component > 2) {
         return;

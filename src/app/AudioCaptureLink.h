@@ -68,6 +68,9 @@ public:
     audiolink::AudioStyleFile& StyleFile() { return m_file; }
     // The selected style's block to the program (it gives up after 1500 ms).
     void SendAudioStyle(const audiolink::AudioStyleSet& styles);
+    // The styles the audio-style window confirmed: sent to the program and
+    // written to the user's "AudioFile.json" (its other members kept).
+    void TakeStyles(const audiolink::AudioStyleSet& styles);
     // A light slider: component 0 red, 1 green, 2 blue (0-255). Kept, and
     // given again to a program started anew.
     void SendSlider(int component, int value);

@@ -50,6 +50,7 @@
 #include "ui/MessageRegistry.h"
 #include "windows/CAboutWnd.h"
 #include "windows/CMsgWnd.h"
+#include "windows/MusicWnd.h"
 #include "platform/ProgramText.h"
 
 namespace kx520 {
@@ -479,17 +480,35 @@ void CMainWnd::OpenAboutWindow() {
 }
 
 void CMainWnd::OpenAudioStyleWindow() {
-    // The audio-style window lands with the audio services.
+    if (m_musicWindow != nullptr) {
+        return;  // one at a time
+    }
+    MusicWnd window(this);
+    QString error;
+    if (!window.Create(&error)) {
+        DebugTrace("audio-style window layout: " + error.toStdString());
+        return;
+    }
+    window.SetWindowDpi(Dpi());
+    window.SetStyles(m_audio->Styles());
+    m_musicWindow = &window;
+    window.CenterWindow();
+    const int result = window.ShowModal();
+    m_musicWindow = nullptr;
+    if (result == MusicWnd::kOk) {
+        m_audio->TakeStyles(window.Styles());
+    }
 }
 
 void CMainWnd::CloseChildWindows() {
     m_tray->CloseMenu();
     m_settingsWindow->Close();
-    if (m_aboutWindow != nullptr) {
-        m_aboutWindow->close();
+    for (QWidget* window : {m_aboutWindow.data(), m_musicWindow.data()}) {
+        if (window != nullptr) {
+            window->close();
+        }
     }
-    // The palette runs modally and closes with its own loop; the audio-style
-    // window comes with its own page.
+    // The palette runs modally and closes with its own loop.
 }
 
 // --- devices and lighting ---------------------------------------------------------

@@ -275,6 +275,7 @@ private:
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<SettingsWindowLauncher> m_settingsWindow;
     QPointer<QWidget> m_aboutWindow;  // while one runs
+    QPointer<QWidget> m_musicWindow;
     std::unique_ptr<FirmwareUpdater> m_updater;
     std::unique_ptr<SyncLightThread> m_syncLight;
     std::unique_ptr<DeviceScanThread> m_scan;

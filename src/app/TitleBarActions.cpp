@@ -20,10 +20,9 @@ void TitleBarActions::AddRoutes(NotificationRouter& routes) {
     click("maxbtn", [&window] { window.showMaximized(); });
     click("restorebtn", [&window] { window.showNormal(); });
     click("logo_btn", [&window] { window.OpenHomePage(); });
-    // Listed, without an action until the skin picker and the audio-style
-    // window land.
+    click("music_setting_btn", [&window] { window.OpenAudioStyleWindow(); });
+    // Listed, without an action until the skin picker lands.
     routes.Add({ui::notify::kClick, "skinbtn", NameMatch::CaseInsensitive, nullptr});
-    routes.Add({ui::notify::kClick, "music_setting_btn", NameMatch::CaseInsensitive, nullptr});
     routes.Add({ui::notify::kWindowSize, "root", NameMatch::CaseInsensitive,
                 [&window](const ui::Notification&, int) { window.OnRootResized(); }});
 }

@@ -230,7 +230,7 @@ TEST(RoutingTable, EveryRowIsRoutedWithItsTypeAndMatchSavePendingOnes) {
         }
     }
     // Listed before what they open lands.
-    EXPECT_EQ(disabled, (std::set<std::string>{"skinbtn", "music_setting_btn"}));
+    EXPECT_EQ(disabled, (std::set<std::string>{"skinbtn"}));
     std::set<std::string> missing;
     for (const Row& row : kTable) {
         if (routed.count(KeyOf(row.type, row.name, MatchName(row.match))) == 0) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -283,6 +284,65 @@ TEST_F(AudioCapture, AProgramThatCannotStartIsReportedOnceAndTriedLessAndLessOft
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LE(Music()["launches"].asInt(), launches + 1) << "no storm of starts";
     EXPECT_FALSE(Music()["running"].asBool());
+}
+
+// The audio-style window from the music light's section: closing it leaves
+// the file and the program alone; choosing style 4, moving its second value
+// to 7 and emptying the third name, then confirming, sends style 4 to the
+// program and rewrites "AudioFile.json" with the file's other members kept.
+TEST_F(AudioCapture, TheAudioStyleWindowChangesOnlyTheChosenStyleAndSendsItOnConfirming) {
+    const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/KX520 PRO Keyboard";
+    const std::string path = folder + "/AudioFile.json";
+    Json::Value file = json::ReadFile(KX520_TESTS_DIR "/../data/DefaultData/AudioFile.json").value_or(Json::Value());
+    ASSERT_TRUE(file.isObject());
+    file["Keep"] = "this member";
+    ASSERT_EQ(test::Shell("mkdir -p '" + folder + "'").exitCode, 0);
+    {
+        std::ofstream out(path);
+        out << file.toStyledString();
+    }
+    const std::string before = test::ReadAll(path);
+    App app("--simulate=keyboard --automation", Environment());
+    ASSERT_TRUE(app.Ready()) << app.Errors();
+    ASSERT_TRUE(WaitFor([] { return Capturing(Music()) == "other.monitor"; }));
+    ASSERT_EQ(test::Ctl("lighting keyboard set --mode 29").exitCode, 0);
+    test::Ui("click deng_Op_tab");
+    const auto styleHeard = [] {
+        const Json::Value style = Music()["capture"]["style"];
+        return style.size() == 3 ? std::vector<int>{style[0].asInt(), style[1].asInt(), style[2].asInt()}
+                                 : std::vector<int>{};
+    };
+    ASSERT_TRUE(WaitFor([&] { return styleHeard() == std::vector<int>{3, 1, 0}; }));  // style 1 of the file
+
+    test::Ui("click music_setting_btn");
+    ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MusicWnd"); }));
+    test::Ui("click audio_select_tab4");
+    test::Ui("value audio_g_slider 5");
+    test::Ui("click closebtn");
+    ASSERT_TRUE(WaitFor([] { return !test::TopWindowIs("MusicWnd"); }));
+    EXPECT_EQ(test::ReadAll(path), before);
+    EXPECT_EQ(styleHeard(), (std::vector<int>{3, 1, 0}));
+
+    test::Ui("click music_setting_btn");
+    ASSERT_TRUE(WaitFor([] { return test::TopWindowIs("MusicWnd"); }));
+    EXPECT_TRUE(test::UiControl("audio_select_tab1")["selected"].asBool());
+    test::Ui("click audio_select_tab4");
+    EXPECT_EQ(test::UiControl("audio_r_slider")["value"].asInt(), 9);  // style 4's own values
+    EXPECT_EQ(test::UiControl("audio_g_slider")["value"].asInt(), 4);
+    test::Ui("value audio_g_slider 7");
+    test::Ui("text audio_edit_name3 ''");
+    EXPECT_EQ(test::UiControl("audio_edit_name3")["text"].asString(), "第三组");
+    test::Ui("click okbtn");
+    ASSERT_TRUE(WaitFor([] { return !test::TopWindowIs("MusicWnd"); }));
+    EXPECT_TRUE(WaitFor([&] { return styleHeard() == std::vector<int>{9, 7, 6}; }));
+    const Json::Value saved = json::ReadFile(path).value_or(Json::Value());
+    const Json::Value& info = saved["Device"]["AudioLightInfo"];
+    EXPECT_EQ(info["nAudioStyle"].asInt(), 3);
+    EXPECT_EQ(info["nStyleG3"].asInt(), 7);
+    EXPECT_EQ(info["nStyleG2"].asInt(), 3);  // the other styles as they were
+    EXPECT_EQ(info["nStyleR0"].asInt(), 3);
+    EXPECT_EQ(info["nStyleName3"].asString(), "第三组");
+    EXPECT_EQ(saved["Keep"].asString(), "this member");
 }
 
 }  // namespace
