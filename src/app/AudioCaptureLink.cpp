@@ -275,6 +275,73 @@ void AudioCaptureLink::TakeStyles(const audiolink::AudioStyleSet& styles) {
     }
 }
 
+namespace {
+
+QString StyleError(const QString& why) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("error"), why}}).toJson(QJsonDocument::Compact));
+}
+
+// A style's number as scripts give it (1-4); nothing otherwise.
+std::optional<int> StyleNumber(const QString& text) {
+    bool number = false;
+    const int value = text.toInt(&number);
+    return number && value >= 1 && value <= audiolink::AudioStyleSet::kStyles ? std::optional<int>(value - 1)
+                                                                              : std::nullopt;
+}
+
+}  // namespace
+
+QString AudioCaptureLink::StyleCommand(const QStringList& args) {
+    audiolink::AudioStyleSet set = m_styles;
+    const QString verb = args.value(0);
+    if (verb == QLatin1String("select") && args.size() == 2) {
+        const auto style = StyleNumber(args[1]);
+        if (!style) {
+            return StyleError(QStringLiteral("a style is 1 to 4"));
+        }
+        set.selected = static_cast<uint8_t>(*style);
+        TakeStyles(set);
+    } else if (verb == QLatin1String("set") && args.size() >= 2 && args.size() % 2 == 0) {
+        const auto style = StyleNumber(args[1]);
+        if (!style) {
+            return StyleError(QStringLiteral("a style is 1 to 4"));
+        }
+        auto& values = set.parameters[static_cast<size_t>(*style)];
+        for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
+            const QString& option = args[i];
+            const QString& value = args[i + 1];
+            if (option == QLatin1String("--name")) {
+                if (value.isEmpty() || value.size() > 32) {
+                    return StyleError(QStringLiteral("a name is 1 to 32 characters"));
+                }
+                set.names[static_cast<size_t>(*style)] = value.toStdString();
+                continue;
+            }
+            const int component = option == QLatin1String("--r") ? 0 : option == QLatin1String("--g") ? 1
+                                  : option == QLatin1String("--b")   ? 2
+                                                                     : -1;
+            bool number = false;
+            const int amount = value.toInt(&number);
+            if (component < 0 || !number || amount < 0 || amount > 9) {
+                return StyleError(QStringLiteral("set takes --r, --g and --b from 0 to 9 and --name TEXT"));
+            }
+            values[static_cast<size_t>(component)] = static_cast<uint8_t>(amount);
+        }
+        TakeStyles(set);
+    } else if (args != QStringList{QStringLiteral("show")}) {
+        return StyleError(QStringLiteral("audio-style takes show, select N or set N [--r V] [--g V] [--b V] [--name TEXT]"));
+    }
+    QJsonArray styles;
+    for (int i = 0; i < audiolink::AudioStyleSet::kStyles; ++i) {
+        const auto& values = m_styles.parameters[static_cast<size_t>(i)];
+        styles.append(QJsonObject{{QStringLiteral("number"), i + 1},
+                                  {QStringLiteral("name"), QString::fromStdString(m_styles.names[static_cast<size_t>(i)])},
+                                  {QStringLiteral("values"), QJsonArray{values[0], values[1], values[2]}}});
+    }
+    const QJsonObject answer{{QStringLiteral("selected"), m_styles.selected + 1}, {QStringLiteral("styles"), styles}};
+    return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
 void AudioCaptureLink::SendSlider(int component, int value) {
     if (component < 0 || component > 2) {
         return;

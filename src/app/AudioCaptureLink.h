@@ -71,6 +71,10 @@ public:
     // The styles the audio-style window confirmed: sent to the program and
     // written to the user's "AudioFile.json" (its other members kept).
     void TakeStyles(const audiolink::AudioStyleSet& styles);
+    // The styles for scripts: "show", "select N" (1-4), "set N [--r V]
+    // [--g V] [--b V] [--name TEXT]" (values 0-9), each answering the
+    // styles as JSON, or {"error": why}.
+    QString StyleCommand(const QStringList& args);
     // A light slider: component 0 red, 1 green, 2 blue (0-255). Kept, and
     // given again to a program started anew.
     void SendSlider(int component, int value);

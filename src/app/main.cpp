@@ -342,8 +342,10 @@ int main(int argc, char** argv) {
     handlers.music = [&window](const QStringList& args, AppBus::Reply reply) {
         if (!window) {
             reply(QStringLiteral("{\"error\":\"the main window is not built yet\"}"));
+        } else if (args.value(0) == QLatin1String("style")) {
+            reply(window->Audio().StyleCommand(args.mid(1)));
         } else if (args != QStringList{QStringLiteral("show")}) {
-            reply(QStringLiteral("{\"error\":\"music takes show\"}"));
+            reply(QStringLiteral("{\"error\":\"music takes show or style ...\"}"));
         } else {
             window->Audio().MusicJson(std::move(reply));
         }

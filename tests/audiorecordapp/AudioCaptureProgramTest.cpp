@@ -343,6 +343,25 @@ TEST_F(AudioCapture, TheAudioStyleWindowChangesOnlyTheChosenStyleAndSendsItOnCon
     EXPECT_EQ(info["nStyleR0"].asInt(), 3);
     EXPECT_EQ(info["nStyleName3"].asString(), "第三组");
     EXPECT_EQ(saved["Keep"].asString(), "this member");
+
+    // The same from a script.
+    const Json::Value shown = json::Parse(test::Ctl("audio-style show --json").out).value_or(Json::Value());
+    EXPECT_EQ(shown["selected"].asInt(), 4);
+    EXPECT_EQ(shown["styles"][2]["name"].asString(), "第三组");
+    EXPECT_EQ(shown["styles"][3]["values"][1].asInt(), 7);
+    ASSERT_EQ(test::Ctl("audio-style select 2").exitCode, 0);
+    EXPECT_TRUE(WaitFor([&] { return styleHeard() == std::vector<int>{5, 2, 2}; }));
+    ASSERT_EQ(test::Ctl("audio-style set 2 --g 9 --name Bass").exitCode, 0);
+    EXPECT_TRUE(WaitFor([&] { return styleHeard() == std::vector<int>{5, 9, 2}; }));
+    const Json::Value again = json::ReadFile(path).value_or(Json::Value())["Device"]["AudioLightInfo"];
+    EXPECT_EQ(again["nStyleG1"].asInt(), 9);
+    EXPECT_EQ(again["nStyleName2"].asString(), "Bass");
+    EXPECT_EQ(again["nAudioStyle"].asInt(), 1);
+    for (const char* refused : {"audio-style set 5 --g 1", "audio-style set 2 --r 10", "audio-style select 0",
+                                "audio-style set 2 --name ''"}) {
+        EXPECT_NE(test::Ctl(refused).exitCode, 0) << refused;
+    }
+    EXPECT_EQ(json::ReadFile(path).value_or(Json::Value())["Device"]["AudioLightInfo"], again);
 }
 
 }  // namespace

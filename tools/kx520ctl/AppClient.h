@@ -55,6 +55,8 @@ public:
     static int Language(const std::vector<std::string>& args, bool json);
     // music show: the audio-capture program, its frames and the last bands.
     static int Music(const std::vector<std::string>& args, bool json);
+    // audio-style show | select N | set N [--r V] [--g V] [--b V] [--name TEXT]
+    static int AudioStyle(const std::vector<std::string>& args, bool json);
     // worktool query: stands in for the work tool and prints the answer.
     static int WorkTool(const std::vector<std::string>& args, bool json);
     // openrgb on [PORT] | off | status: the OpenRGB SDK server.

@@ -1,4 +1,5 @@
-// kx520ctl music show: the application's link with its audio-capture program.
+// kx520ctl music show: the application's link with its audio-capture program;
+// kx520ctl audio-style: the music light's four styles.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <iostream>
@@ -44,7 +45,32 @@ void PrintMusic(const QJsonObject& music) {
     std::cout << "\n";
 }
 
+void PrintStyles(const QJsonObject& answer) {
+    const int selected = answer[QStringLiteral("selected")].toInt();
+    for (const QJsonValue& entry : answer[QStringLiteral("styles")].toArray()) {
+        const QJsonObject style = entry.toObject();
+        const int number = style[QStringLiteral("number")].toInt();
+        const QJsonArray values = style[QStringLiteral("values")].toArray();
+        std::cout << (number == selected ? "* " : "  ") << number << "  sensitivity " << values[0].toInt()
+                  << ", smoothing " << values[1].toInt() << ", gate " << values[2].toInt() << "  "
+                  << style[QStringLiteral("name")].toString().toStdString() << "\n";
+    }
+}
+
 }  // namespace
+
+int AppClient::AudioStyle(const std::vector<std::string>& args, bool json) {
+    const bool show = args == std::vector<std::string>{"show"};
+    const bool select = args.size() == 2 && args[0] == "select";
+    const bool set = args.size() >= 2 && args[0] == "set";
+    if (!show && !select && !set) {
+        std::cerr << "kx520ctl: audio-style takes show, select N or set N [--r V] [--g V] [--b V] [--name TEXT]\n";
+        return kUsage;
+    }
+    std::vector<std::string> words{"style"};
+    words.insert(words.end(), args.begin(), args.end());
+    return CallAndPrint("Music", words, json, PrintStyles);
+}
 
 int AppClient::Music(const std::vector<std::string>& args, bool json) {
     if (args != std::vector<std::string>{"show"}) {

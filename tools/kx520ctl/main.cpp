@@ -126,6 +126,9 @@ const char* const kUsage =
     "  sim reset PRODUCT          a virtual device back to its factory state\n"
     "  sim state PRODUCT [--json] what a virtual device holds: its light record,\n"
     "                             key colours and the last frame streamed to it\n"
+    "  audio-style show [--json]|select N|set N [--r V] [--g V] [--b V] [--name TEXT]\n"
+    "                             the music light's four styles (1-4): sensitivity, smoothing\n"
+    "                             and gate 0-9, a name; select and set send the style and save it\n"
     "  ui windows|controls [WINDOW]|get NAME [--json]\n"
     "                             the open windows and their controls (kx520 --automation)\n"
     "  ui click|dbclick|menu NAME, ui select|value NAME N, ui check NAME 0|1,\n"
@@ -156,6 +159,9 @@ constexpr const char* kAssignOptions[] = {"modifier",  "repeat", "mode",       "
                                           "direction", "color",  "multicolor", "y",     "enabled", "x",
                                           // keyboard options
                                           "repeat-rate", "repeat-delay", "polling", "six-key", "win", "win-lock"};
+
+// audio-style set's options, in the order they go back after its words.
+constexpr const char* kStyleOptions[] = {"r", "g", "b", "name"};
 
 int RunList(const kx520::CommandLine& commandLine, kx520::sim::MachineBackends& backends) {
     const kx520::ctl::InterfaceListing listing = kx520::ctl::ListInterfaces(backends.Backend());
@@ -247,6 +253,9 @@ int main(int argc, char** argv) {
     commandLine.AddOption("profile", kx520::CommandLine::Kind::Value);
     commandLine.AddOption("help", kx520::CommandLine::Kind::Flag);
     // The options of keyboard assign's functions.
+    for (const char* option : kStyleOptions) {
+        commandLine.AddOption(option, kx520::CommandLine::Kind::Value);
+    }
     for (const char* option : kAssignOptions) {
         commandLine.AddOption(option, kx520::CommandLine::Kind::Value);
     }
@@ -290,7 +299,7 @@ int main(int argc, char** argv) {
     if (command == "send" || command == "sim" || command == "status" || command == "keyboard" ||
         command == "lighting" || command == "mouse" || command == "headset" || command == "mousepad" ||
         command == "update" || command == "language" || command == "music" || command == "worktool" ||
-        command == "openrgb") {
+        command == "openrgb" || command == "audio-style") {
         QCoreApplication app(argc, argv);
         if (command == "keyboard" || command == "lighting" || command == "mouse") {
             // The function's options go back after its words, as it takes them.
@@ -321,6 +330,16 @@ int main(int argc, char** argv) {
         }
         if (command == "music") {
             return kx520::ctl::AppClient::Music(rest, commandLine.Has("json"));
+        }
+        if (command == "audio-style") {
+            std::vector<std::string> words = rest;
+            for (const char* option : kStyleOptions) {
+                if (const auto value = commandLine.Value(option)) {
+                    words.push_back(std::string("--") + option);
+                    words.push_back(*value);
+                }
+            }
+            return kx520::ctl::AppClient::AudioStyle(words, commandLine.Has("json"));
         }
         if (command == "openrgb") {
             return kx520::ctl::AppClient::OpenRgb(rest, commandLine.Has("json"));
