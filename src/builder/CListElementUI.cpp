@@ -48,16 +48,22 @@ void CListElementUI::leaveEvent(QEvent* event) {
 void CListElementUI::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isEnabled()) {
         SendNotify(QString::fromLatin1(notify::kItemClick));
-        if (m_owner != nullptr && m_owner->IsMultiSelect() &&
-            (event->modifiers() & Qt::ControlModifier) != 0) {
-            m_owner->ToggleSelected(m_owner->GetItemIndex(this));
-        } else if (m_owner != nullptr) {
-            m_owner->SelectItem(m_owner->GetItemIndex(this));
-        }
+        SelectByPress(event->modifiers());
         event->accept();
         return;
     }
     CHorizontalLayoutUI::mousePressEvent(event);
+}
+
+void CListElementUI::SelectByPress(Qt::KeyboardModifiers modifiers) {
+    if (m_owner == nullptr) {
+        return;
+    }
+    if (m_owner->IsMultiSelect() && (modifiers & Qt::ControlModifier) != 0) {
+        m_owner->ToggleSelected(m_owner->GetItemIndex(this));
+    } else {
+        m_owner->SelectItem(m_owner->GetItemIndex(this));
+    }
 }
 
 void CListElementUI::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -20,7 +20,6 @@ public:
     void SetSelected(bool selected);
     bool IsHot() const { return m_hot; }
     void SetOwner(CListUI* owner) { m_owner = owner; }
-    CListUI* Owner() const { return m_owner; }
     // "layout": the row's cells built from their own layout file.
     bool SetAttribute(const QString& name, const QString& value) override;
 
@@ -31,6 +30,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void PaintBkColor(QPainter& painter) override;
     void PaintText(QPainter& painter) override;
+    // A press picks this row: with Ctrl in a list of many choices it is
+    // toggled in or out, else it becomes the one selected.
+    void SelectByPress(Qt::KeyboardModifiers modifiers);
 
 private:
     CListUI* m_owner = nullptr;

@@ -171,12 +171,9 @@ void CChartViewUI::DrawOrForget(QPainter& painter, const QRect& rect, QString& i
     if (image.isEmpty()) {
         return;
     }
-    const ui::RenderedImage rendered = ui::RenderImageString(painter, rect, image, Scale());
-    if (rendered.image.isNull()) {
+    if (!ui::DrawImageString(painter, rect, image, Scale())) {
         image.clear();
-        return;
     }
-    ui::DrawImageString(painter, rect, image, Scale());
 }
 
 void CChartViewUI::PaintHistogram(QPainter& painter) {

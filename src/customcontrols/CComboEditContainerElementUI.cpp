@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "builder/CListUI.h"
 #include "controls/CEditUI.h"
 #include "ui/CPaintManagerUI.h"
 #include "ui/Notification.h"
@@ -47,14 +46,7 @@ void CComboEditContainerElementUI::mousePressEvent(QMouseEvent* event) {
     }
     m_pressed = true;
     setFocus(Qt::MouseFocusReason);
-    if (ui::CListUI* list = Owner()) {
-        const int index = list->GetItemIndex(this);
-        if (list->IsMultiSelect() && (event->modifiers() & Qt::ControlModifier) != 0) {
-            list->ToggleSelected(index);
-        } else {
-            list->SelectItem(index);
-        }
-    }
+    SelectByPress(event->modifiers());
     event->accept();
 }
 

@@ -241,14 +241,14 @@ void DrawFaded(QPainter& painter, const QPoint& at, const QImage& image, int fad
 
 }  // namespace
 
-void DrawImageString(QPainter& painter, const QRect& rect, const QString& imageString,
+bool DrawImageString(QPainter& painter, const QRect& rect, const QString& imageString,
                      double scale, const ImageTint& tint) {
     const RenderedImage shown = RenderImageString(painter, rect, imageString, scale);
     if (!tint.enabled) {
         if (!shown.image.isNull()) {
             DrawFaded(painter, shown.target.topLeft(), shown.image, shown.fade);
         }
-        return;
+        return !shown.image.isNull();
     }
     // The image beneath is composed into the tinted one when both fill the
     // same place unfaded: one image drawn instead of two.
@@ -259,10 +259,11 @@ void DrawImageString(QPainter& painter, const QRect& rect, const QString& imageS
         DrawFaded(painter, under.target.topLeft(), under.image, under.fade);
     }
     if (shown.image.isNull()) {
-        return;
+        return false;
     }
     DrawFaded(painter, shown.target.topLeft(), Tinted(shown.image, tint, compose ? &under.image : nullptr),
               shown.fade);
+    return true;
 }
 
 RenderedImage RenderImageString(const QPainter& painter, const QRect& rect, const QString& imageString,

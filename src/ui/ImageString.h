@@ -39,7 +39,8 @@ struct ImageTint {
     int level = 256;
     QString under;
 };
-void DrawImageString(QPainter& painter, const QRect& rect, const QString& imageString,
+// False when nothing was drawn (no file, or it cannot be loaded).
+bool DrawImageString(QPainter& painter, const QRect& rect, const QString& imageString,
                      double scale, const ImageTint& tint = {});
 
 // An image string rendered for a painter: the image at the painter's
