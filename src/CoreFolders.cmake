@@ -1,7 +1,7 @@
 # The folders without Qt, lowest layer first. The normal build and the
 # sanitizer build of the fuzz targets (tests/fuzz) both add these.
 set(KX520_CORE_FOLDERS
-    platform soundserver catalog messages hid protocol profiles audiolink
+    platform soundserver catalog messages skins hid protocol profiles audiolink
     keycodes lighting macros devicebase keyboard mouse mousepad headset discovery
     sim online openrgb)
 # Qt-free, built beside the core but not in its sanitizer build: the

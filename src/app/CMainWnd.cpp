@@ -30,7 +30,9 @@
 #include "pageactions/RecordingCapture.h"
 #include "pageactions/ProfileActions.h"
 #include "messages/RegisteredMessages.h"
+#include "app/SkinActions.h"
 #include "app/TitleBarActions.h"
+#include "skins/SkinObserver.h"
 #include "scripting/DeviceCommand.h"
 #include "appwindow/TrayController.h"
 #include "discovery/UdevRule.h"
@@ -66,6 +68,8 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
       m_language(settings, ShippedDataFolder("DefaultData") + "/Language.config"),
       m_devices(std::make_unique<DeviceLinkManager>(*this, m_selector, m_options)),
       m_titleBar(std::make_unique<TitleBarActions>(*this)),
+      m_skin(std::make_unique<SkinActions>(*this, SkinIniFile())),
+      m_mainPage(this),
       m_profileActions(std::make_unique<ProfileActions>(*this)),
       m_keyPageActions(std::make_unique<KeyPageActions>(*this)),
       m_lightPageActions(std::make_unique<LightPageActions>(*this, *m_devices)),
@@ -90,6 +94,8 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
     // Routing order matters where names could overlap: the window's own
     // controls first, then the selector, then the profile list.
     m_titleBar->AddRoutes(m_router);
+    m_skin->AddRoutes(m_router);
+    m_pump.AddVirtualWnd(QStringLiteral("mainpage"), &m_mainPage);
     m_options.AddRoutes(m_router, m_selector);
     m_profileActions->AddRoutes(m_router, m_timers);
     m_keyPageActions->AddRoutes(m_router);
@@ -106,6 +112,7 @@ CMainWnd::CMainWnd(hid::HidBackend& backend, SettingsStore& settings)
 }
 
 CMainWnd::~CMainWnd() {
+    UnlinkAll();  // before the members a skin would reach go
     Shutdown();
 }
 
@@ -121,6 +128,7 @@ void CMainWnd::InitWindow() {
     setWindowIcon(QIcon(ui::CResourceManager::Instance().ResolvePath(
         QStringLiteral("common/app_icon.png"))));
     m_tray->CreateIcon();
+    SkinObserver().Subscribe(this);
     // A monitor that changes size or comes and goes refits the window.
     auto displayChanged = [this] { PostMessage(msg::kDisplayChange, 0, 0); };
     connect(qApp, &QGuiApplication::screenAdded, this, displayChanged);
@@ -138,7 +146,14 @@ ui::CControlUI* CMainWnd::CreateControl(const QString& tag) {
 }
 
 void CMainWnd::Notify(const ui::Notification& notification) {
+    if (m_pump.NotifyPump(notification)) {
+        return;
+    }
     m_router.Route(notification);
+}
+
+int CMainWnd::OnPublish(SkinChangedParam param) {
+    return m_skin->Apply(param);
 }
 
 qintptr CMainWnd::HandleCustomMessage(uint32_t message, quintptr wParam, qintptr lParam,
@@ -163,6 +178,7 @@ void CMainWnd::OnWindowInit() {
     }
     SendLightState(1, 1);
     ApplyLanguage(GetStartupLanguageIndex());
+    m_skin->RestoreChosen();
     // A device's page is built when the device first arrives: building every
     // page here held the window back by half a second.
     hide();
@@ -447,9 +463,10 @@ void CMainWnd::OpenPaletteWindow(int stage) {
 }
 
 QString CMainWnd::AskFile(bool save, const QString& suggested, FileKind kind) {
-    const FileChooser::Kind chosen = kind == FileKind::kMacro   ? FileChooser::Kind::kMacro
-                                     : kind == FileKind::kShoot ? FileChooser::Kind::kShoot
-                                                                : FileChooser::Kind::kProfile;
+    const FileChooser::Kind chosen = kind == FileKind::kMacro       ? FileChooser::Kind::kMacro
+                                     : kind == FileKind::kShoot     ? FileChooser::Kind::kShoot
+                                     : kind == FileKind::kSkinImage ? FileChooser::Kind::kSkinImage
+                                                                    : FileChooser::Kind::kProfile;
     return m_files.Ask(this, save, suggested, chosen);
 }
 

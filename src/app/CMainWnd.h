@@ -17,6 +17,9 @@
 #include "appwindow/NotificationRouter.h"
 #include "discovery/WorkerSlots.h"
 #include "appwindow/AppWindow.h"
+#include "app/CMainPage.h"
+#include "skins/ReceiverImpl.h"
+#include "skins/SkinChangedParam.h"
 
 namespace kx520 {
 
@@ -40,6 +43,7 @@ class SettingsWindowLauncher;
 class FirmwareUpdater;
 class SyncLightThread;
 class TitleBarActions;
+class SkinActions;
 class TrayController;
 
 namespace hid {
@@ -52,7 +56,7 @@ class HidBackend;
 // timers to the message rows, device selection to the selector, arrival and
 // removal to DeviceLinkManager, the tray and menus to the tray controller.
 // Closing it hides it to the tray; the tray menu's "exit" ends the program.
-class CMainWnd : public AppWindow, public DeviceScanReceiver {
+class CMainWnd : public AppWindow, public DeviceScanReceiver, public ReceiverImpl<int, SkinChangedParam> {
     Q_OBJECT
 
 public:
@@ -131,6 +135,10 @@ public:
     // (docs/application.md); false when none is, or it would not open.
     bool OpenHomePage();
     void OpenAudioStyleWindow();
+    // The background: the skin picker, what it publishes, scripts' choices.
+    SkinActions& Skin() { return *m_skin; }
+    // A published skin: "root" takes its colour or image (1 when it did).
+    int OnPublish(SkinChangedParam param) override;
 
     // --- showing and hiding ------------------------------------------------
     void RestoreAndRaise() override;
@@ -262,6 +270,11 @@ private:
     LanguageSwitcher m_language;
     std::unique_ptr<DeviceLinkManager> m_devices;
     std::unique_ptr<TitleBarActions> m_titleBar;
+    std::unique_ptr<SkinActions> m_skin;
+    // The second notification pump, registered as the virtual window
+    // "mainpage".
+    CMainPage m_mainPage;
+    ui::CNotifyPump m_pump;
     std::unique_ptr<ProfileActions> m_profileActions;
     std::unique_ptr<KeyPageActions> m_keyPageActions;
     std::unique_ptr<LightPageActions> m_lightPageActions;

@@ -51,6 +51,11 @@ QString FileChooser::Ask(QWidget* parent, bool save, const QString& suggested, K
     } else if (kind == Kind::kShoot) {
         filter = QStringLiteral("Shoot Files(*.shoot *.Shoot *.SHOOT)");
         extension = QStringLiteral(".shoot");
+    } else if (kind == Kind::kSkinImage) {
+        const auto& texts = ui::CResourceManager::Instance();
+        filter = texts.GetText(QStringLiteral("skin_image_files")) + QStringLiteral(" (*.png *.PNG);;") +
+                 texts.GetText(QStringLiteral("skin_all_files")) + QStringLiteral(" (*)");
+        extension = QStringLiteral(".png");
     }
     QString path;
     if (m_answer) {

@@ -15,7 +15,7 @@ namespace kx520 {
 class FileChooser {
 public:
     using AskPath = std::function<QString(bool save, const QString& filter)>;
-    enum class Kind { kProfile, kMacro, kShoot };
+    enum class Kind { kProfile, kMacro, kShoot, kSkinImage };
 
     // "" when cancelled. A saved name without an extension gets the kind's.
     QString Ask(QWidget* parent, bool save, const QString& suggested, Kind kind);

@@ -21,8 +21,6 @@ void TitleBarActions::AddRoutes(NotificationRouter& routes) {
     click("restorebtn", [&window] { window.showNormal(); });
     click("logo_btn", [&window] { window.OpenHomePage(); });
     click("music_setting_btn", [&window] { window.OpenAudioStyleWindow(); });
-    // Listed, without an action until the skin picker lands.
-    routes.Add({ui::notify::kClick, "skinbtn", NameMatch::CaseInsensitive, nullptr});
     routes.Add({ui::notify::kWindowSize, "root", NameMatch::CaseInsensitive,
                 [&window](const ui::Notification&, int) { window.OnRootResized(); }});
 }

@@ -12,6 +12,7 @@
 #include "app/AudioCaptureLink.h"
 #include "app/CMainWnd.h"
 #include "app/SettingsWindowLauncher.h"
+#include "app/SkinActions.h"
 #include "app/WindowStatus.h"
 #include "appwindow/TrayController.h"
 #include "messages/RegisteredMessages.h"
@@ -337,6 +338,10 @@ int main(int argc, char** argv) {
     };
     handlers.openRgb = [&window](const QStringList& args) {
         return window ? window->OpenRgbCommand(args)
+                      : QStringLiteral("{\"error\":\"the main window is not built yet\"}");
+    };
+    handlers.skin = [&window](const QStringList& args) {
+        return window ? window->Skin().Command(args)
                       : QStringLiteral("{\"error\":\"the main window is not built yet\"}");
     };
     handlers.music = [&window](const QStringList& args, AppBus::Reply reply) {

@@ -488,10 +488,20 @@ bool UiAutomation::Screenshot(const QString& path, QString& error) const {
         error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
+    // A picker is shot over the window it hangs from, as the user sees it.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (top->IsPopup() && top->parentWidget() != nullptr && top->parentWidget()->window()->isVisible()) {
+        popup = top;
+        top = qobject_cast<WindowImplBase*>(top->parentWidget()->window());
+    }
+    if (top == nullptr) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
     QPixmap shot = top->grab();
     // An open drop-down list is a window of its own: drawn where it shows,
     // as far as it lies over the window.
-    if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible()) {
+    if (popup != nullptr && popup->isVisible()) {
         QPainter painter(&shot);
         painter.drawPixmap(top->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
     }

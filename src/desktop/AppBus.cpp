@@ -241,6 +241,11 @@ QString AppBus::OpenRgb(const QStringList& args) {
                               : QStringLiteral("{\"error\":\"the application has no OpenRGB server\"}");
 }
 
+QString AppBus::Skin(const QStringList& args) {
+    return m_handlers.skin ? m_handlers.skin(args)
+                           : QStringLiteral("{\"error\":\"the application has no skin\"}");
+}
+
 QString AppBus::Music(const QStringList& args) {
     if (!m_handlers.music) {
         return QStringLiteral("{\"error\":\"the application has no music light\"}");

@@ -62,6 +62,9 @@ public:
         std::function<QString(const QStringList& args)> syncLight;
         // `on [PORT]|off|status`: the OpenRGB SDK server as JSON.
         std::function<QString(const QStringList& args)> openRgb;
+        // `set IMAGE|color #RRGGBB|reset|show`: the main window's
+        // background as JSON, {"error": why} otherwise.
+        std::function<QString(const QStringList& args)> skin;
         // `show`: the audio-capture link as JSON, {"error": why} otherwise.
         std::function<void(const QStringList& args, Reply reply)> music;
         // `language list|set ID`: a JSON answer, {"error": why} on failure.
@@ -120,6 +123,7 @@ public slots:
     Q_SCRIPTABLE QString SyncLight(const QStringList& args);
     Q_SCRIPTABLE QString Music(const QStringList& args);
     Q_SCRIPTABLE QString OpenRgb(const QStringList& args);
+    Q_SCRIPTABLE QString Skin(const QStringList& args);
     Q_SCRIPTABLE bool StartFirmwareUpdate(qlonglong value);
     // The test interface for suspend and resume (logind's signal, by hand).
     Q_SCRIPTABLE void PrepareForSleep(bool sleeping);

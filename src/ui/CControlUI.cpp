@@ -76,6 +76,16 @@ void CControlUI::SetEnabled(bool enabled) {
     update();
 }
 
+QString CControlUI::GetVirtualWnd() const {
+    for (const QWidget* up = this; up != nullptr; up = up->isWindow() ? nullptr : up->parentWidget()) {
+        const auto* control = qobject_cast<const CControlUI*>(up);
+        if (control != nullptr && !control->m_virtualWnd.isEmpty()) {
+            return control->m_virtualWnd;
+        }
+    }
+    return {};
+}
+
 void CControlUI::SetBkImage(const QString& image) {
     m_bkImage = image;
     update();
@@ -355,7 +365,7 @@ void CControlUI::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_opaque) {
-        painter.fillRect(rect(), BackgroundBehind());  // at full opacity, whatever the state
+        PaintBehind(painter);  // at full opacity, whatever the state
     }
     // One look for every kind of control that cannot be used now, unless
     // the skin gives it a picture of its own for that.
@@ -374,14 +384,30 @@ void CControlUI::SetOpaque(bool opaque) {
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
-QColor CControlUI::BackgroundBehind() const {
+void CControlUI::PaintBehind(QPainter& painter) {
     for (const QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
         const auto* control = qobject_cast<const CControlUI*>(up);
-        if (control != nullptr && control->m_bkColor.isValid() && control->m_bkColor.alpha() == 255) {
-            return control->m_bkColor;
+        if (control == nullptr) {
+            continue;
+        }
+        if (!control->m_bkImage.isEmpty()) {
+            // A background picture (a skin's) shows in the corners as it
+            // would without this control: its part under this rectangle.
+            painter.fillRect(rect(), palette().color(QPalette::Window));
+            painter.save();
+            const QPoint offset = mapTo(control, QPoint(0, 0));
+            painter.translate(-offset);
+            painter.setClipRect(QRect(offset, size()), Qt::IntersectClip);
+            DrawImageString(painter, control->rect(), control->m_bkImage, control->Scale());
+            painter.restore();
+            return;
+        }
+        if (control->m_bkColor.isValid() && control->m_bkColor.alpha() == 255) {
+            painter.fillRect(rect(), control->m_bkColor);
+            return;
         }
     }
-    return palette().color(QPalette::Window);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
 }
 
 void CControlUI::PaintBkColor(QPainter& painter) {
@@ -400,7 +426,22 @@ void CControlUI::FillBackground(QPainter& painter, const QColor& colour) {
 }
 
 void CControlUI::PaintBkImage(QPainter& painter) {
+    if (m_bkImage.isEmpty()) {
+        return;
+    }
+    if (m_borderRound <= 0) {
+        DrawImageString(painter, rect(), m_bkImage, Scale());
+        return;
+    }
+    // Inside the rounded corners, as the colour is: a window's background
+    // picture must not square off its corners.
+    painter.save();
+    QPainterPath outline;
+    const double round = m_borderRound * Scale();
+    outline.addRoundedRect(QRectF(rect()), round, round);
+    painter.setClipPath(outline, Qt::IntersectClip);
     DrawImageString(painter, rect(), m_bkImage, Scale());
+    painter.restore();
 }
 
 void CControlUI::PaintStatusImage(QPainter&) {}

@@ -43,6 +43,11 @@ public:
     void SetPlainText(bool plain);
     const QString& GetUserData() const { return m_userData; }
     void SetUserData(const QString& data) { m_userData = data; }
+    // The virtual window (a second notification pump of the window) whose
+    // handlers take this control's notifications; set on the control or
+    // on a container above it, "" for the window's own.
+    void SetVirtualWnd(const QString& name) { m_virtualWnd = name; }
+    QString GetVirtualWnd() const;
     const QString& GetToolTip() const { return m_toolTip; }
     void SetToolTip(const QString& text);
     bool IsVisible() const { return !isHidden(); }
@@ -155,9 +160,9 @@ protected:
     void StrokeOutline(QPainter& painter, const QColor& colour, double width, double round);
     // Fills the control's shape (rounded by "borderround") with `colour`.
     void FillBackground(QPainter& painter, const QColor& colour);
-    // The colour an opaque control's corners take: the nearest ancestor's
-    // solid background, else the window's.
-    QColor BackgroundBehind() const;
+    // What an opaque control's rounded corners show: the nearest
+    // background above it, a solid colour or a picture.
+    void PaintBehind(QPainter& painter);
     // Called when the shown text changes (language, SetText).
     virtual void TextChanged() { update(); }
     double Scale() const;
@@ -173,6 +178,7 @@ private:
 
     CPaintManagerUI* m_manager = nullptr;
     QString m_name;
+    QString m_virtualWnd;
     QString m_text;
     bool m_plainText = false;
     bool m_focusRing = false;

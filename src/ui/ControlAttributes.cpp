@@ -81,6 +81,7 @@ constexpr Attribute kAttributes[] = {
     {"text", [](CControlUI& c, const QString& v) { c.SetText(v); return true; }},
     {"tooltip", [](CControlUI& c, const QString& v) { c.SetToolTip(v); return true; }},
     {"userdata", [](CControlUI& c, const QString& v) { c.SetUserData(v); return true; }},
+    {"virtualwnd", [](CControlUI& c, const QString& v) { c.SetVirtualWnd(v); return true; }},
     {"bkimage", [](CControlUI& c, const QString& v) { c.SetBkImage(v); return true; }},
     {"visible", [](CControlUI& c, const QString& v) { return TakeParsed(ParseBool(v), [&c](bool on) { c.SetVisible(on); }); }},
     {"enabled", [](CControlUI& c, const QString& v) { return TakeParsed(ParseBool(v), [&c](bool on) { c.SetEnabled(on); }); }},

@@ -61,6 +61,9 @@ public:
     static int WorkTool(const std::vector<std::string>& args, bool json);
     // openrgb on [PORT] | off | status: the OpenRGB SDK server.
     static int OpenRgb(const std::vector<std::string>& args, bool json);
+    // skin set IMAGE | set --color #RRGGBB | reset | show: the main
+    // window's background.
+    static int Skin(const std::vector<std::string>& args, bool json);
 
 private:
     static int VirtualState(QDBusInterface& app, const std::string& product, bool json);

@@ -129,6 +129,10 @@ const char* const kUsage =
     "  audio-style show [--json]|select N|set N [--r V] [--g V] [--b V] [--name TEXT]\n"
     "                             the music light's four styles (1-4): sensitivity, smoothing\n"
     "                             and gate 0-9, a name; select and set send the style and save it\n"
+    "  skin set IMAGE | set --color #RRGGBB | reset | show [--json]\n"
+    "                             the main window's background: a picture of the skin\n"
+    "                             (kept for the next start), a PNG file by its full path\n"
+    "                             (this run only), a colour, or the skin's own\n"
     "  ui windows|controls [WINDOW]|get NAME [--json]\n"
     "                             the open windows and their controls (kx520 --automation)\n"
     "  ui click|dbclick|menu NAME, ui select|value NAME N, ui check NAME 0|1,\n"
@@ -299,7 +303,7 @@ int main(int argc, char** argv) {
     if (command == "send" || command == "sim" || command == "status" || command == "keyboard" ||
         command == "lighting" || command == "mouse" || command == "headset" || command == "mousepad" ||
         command == "update" || command == "language" || command == "music" || command == "worktool" ||
-        command == "openrgb" || command == "audio-style") {
+        command == "openrgb" || command == "audio-style" || command == "skin") {
         QCoreApplication app(argc, argv);
         if (command == "keyboard" || command == "lighting" || command == "mouse") {
             // The function's options go back after its words, as it takes them.
@@ -340,6 +344,14 @@ int main(int argc, char** argv) {
                 }
             }
             return kx520::ctl::AppClient::AudioStyle(words, commandLine.Has("json"));
+        }
+        if (command == "skin") {
+            std::vector<std::string> words = rest;
+            if (const auto colour = commandLine.Value("color")) {
+                words.push_back("--color");
+                words.push_back(*colour);
+            }
+            return kx520::ctl::AppClient::Skin(words, commandLine.Has("json"));
         }
         if (command == "openrgb") {
             return kx520::ctl::AppClient::OpenRgb(rest, commandLine.Has("json"));
