@@ -642,7 +642,10 @@ BENCHMARK(BM_App_CaptureProgramCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    g_kx520 = KX520_PATH;
+    // KX520_BENCH_PROGRAM: another kx520 to measure, such as the unpacked
+    // package's (docs/packaging.md).
+    const char* program = std::getenv("KX520_BENCH_PROGRAM");
+    g_kx520 = program != nullptr && *program != '\0' ? program : KX520_PATH;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -25,6 +25,9 @@ packages=(
     libcurl4-openssl-dev ca-certificates libproxy-dev libcpp-httplib-dev openssl
     # The music light's capture program: the spectrum through kissfft.
     libkissfft-dev
+    # The Debian package and its checks (scripts/check-package.sh); udev
+    # says where its rules live.
+    dpkg-dev lintian appstream desktop-file-utils groff-base gzip udev
 )
 
 missing=()

@@ -230,6 +230,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kx520"));
+    // Docks and task bars match the window to the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kx520.Application"));
     QApplication::setQuitOnLastWindowClosed(false);
     ui::ApplyApplicationLook();
     const std::vector<int> fonts = Startup::LoadPrivateFonts();

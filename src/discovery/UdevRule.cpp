@@ -38,6 +38,20 @@ std::string UdevRuleText() {
     return text;
 }
 
+std::vector<std::string> ProductModaliases() {
+    std::vector<std::string> modaliases;
+    std::set<std::pair<uint16_t, uint16_t>> seen;
+    for (const InterfaceTableRow& row : kInterfaceTable) {
+        if (!seen.insert({row.vendorId, row.productId}).second) {
+            continue;
+        }
+        char pattern[32];
+        std::snprintf(pattern, sizeof pattern, "usb:v%04Xp%04Xd*", row.vendorId, row.productId);
+        modaliases.emplace_back(pattern);
+    }
+    return modaliases;
+}
+
 std::string UdevRuleHint() {
     return std::string("Install the udev rule that gives the logged-in user access, then "
                        "unplug and replug the device:\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kx520 {
 
@@ -17,5 +18,10 @@ inline constexpr const char* kUdevRuleFileName = "70-kx520.rules";
 // What a user reads when a supported device cannot be opened for lack of
 // permission: the command that installs the rule.
 std::string UdevRuleHint();
+
+// The products' USB ids as AppStream modalias patterns ("usb:v320Fp50C2d*"),
+// once each, in table order: software centres offer the package when one
+// of them is plugged in.
+std::vector<std::string> ProductModaliases();
 
 }  // namespace kx520
