@@ -628,13 +628,8 @@ void CMainWnd::RestoreAndRaise() {
     }
 }
 
-int CMainWnd::DpiForScreen(QSize physicalSize) {
-    return physicalSize.width() > 1500 && physicalSize.height() > 960 ? 144 : 96;
-}
-
 int CMainWnd::ScreenDpi() const {
-    const QScreen* monitor = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    return monitor != nullptr ? DpiForScreen(monitor->geometry().size() * monitor->devicePixelRatio()) : 96;
+    return MonitorDpi(screen());
 }
 
 void CMainWnd::FitToMonitor() {

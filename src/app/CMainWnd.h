@@ -145,8 +145,6 @@ public:
     void HideToTray();
     void FitToMonitor() override;
     int Dpi() const { return m_dpi; }
-    // The monitor rule: above 1500 x 960 physical pixels is DPI 144.
-    static int DpiForScreen(QSize physicalSize);
     // The DPI of the screen the window is on (a dialog opened before the
     // window was fitted to it takes this too).
     int ScreenDpi() const;

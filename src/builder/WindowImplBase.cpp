@@ -225,6 +225,16 @@ void WindowImplBase::Close(int code) {
     }
 }
 
+int WindowImplBase::DpiForScreen(QSize physicalSize) {
+    return physicalSize.width() > 1500 && physicalSize.height() > 960 ? 144 : 96;
+}
+
+int WindowImplBase::MonitorDpi(const QScreen* screen) {
+    const QScreen* monitor = screen != nullptr ? screen : QGuiApplication::primaryScreen();
+    return monitor != nullptr ? DpiForScreen(monitor->geometry().size() * monitor->devicePixelRatio())
+                              : CPaintManagerUI::kDefaultDpi;
+}
+
 void WindowImplBase::CenterWindow() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {

@@ -13,6 +13,7 @@
 #include "ui/CPaintManagerUI.h"
 
 class QEventLoop;
+class QScreen;
 class QTimer;
 
 namespace kx520::ui {
@@ -62,6 +63,11 @@ public:
     // Where a window of `size` at `corner` goes to be wholly inside `area`
     // (the screen's free area); the left and top edges win when it is larger.
     static QPoint KeptInside(QPoint corner, QSize size, const QRect& area);
+    // The DPI the skin takes on a monitor: 144 above 1500 x 960 physical
+    // pixels, else 96.
+    static int DpiForScreen(QSize physicalSize);
+    // That of `screen` (the primary one when null; 96 without any).
+    static int MonitorDpi(const QScreen* screen);
     // Inside ShowModal.
     bool IsModal() const { return m_modalLoop != nullptr; }
 

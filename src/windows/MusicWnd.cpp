@@ -1,6 +1,7 @@
 #include "windows/MusicWnd.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <algorithm>
 #include <array>
 
@@ -135,6 +136,13 @@ void MusicWnd::Notify(const ui::Notification& notification) {
         } else if (name == QLatin1String("okbtn")) {
             Close(kOk);
         }
+    }
+}
+
+void MusicWnd::ScreenChanged() {
+    SetWindowDpi(MonitorDpi(screen()));
+    if (const QScreen* monitor = screen()) {
+        move(KeptInside(pos(), size(), monitor->availableGeometry()));
     }
 }
 

@@ -32,6 +32,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // On another monitor: that monitor's DPI, the window kept on it.
+    void ScreenChanged() override;
 
 private:
     void InitControls();

@@ -229,8 +229,8 @@ TEST(RoutingTable, EveryRowIsRoutedWithItsTypeAndMatchSavePendingOnes) {
             disabled.insert(route["name"].asString());
         }
     }
-    // Listed before what they open lands.
-    EXPECT_EQ(disabled, (std::set<std::string>{"skinbtn"}));
+    // Every row has its action now.
+    EXPECT_TRUE(disabled.empty()) << *disabled.begin();
     std::set<std::string> missing;
     for (const Row& row : kTable) {
         if (routed.count(KeyOf(row.type, row.name, MatchName(row.match))) == 0) {
