@@ -38,7 +38,10 @@ done
 # Every command of kx520ctl's help, by its first two words, is in its page.
 manual=$(zcat "$tree/usr/share/man/man1/kx520ctl.1.gz" | groff -man -Tutf8 -P-cbou 2>/dev/null | tr -s ' \n' '  ')
 missing=0
+help=$("$tree/usr/bin/kx520ctl" --help)
+phrases=0
 while read -r first second _; do
+    phrases=$((phrases + 1))
     phrase=$first
     case "$second" in [a-z]*) phrase="$first $second" ;; esac
     phrase=${phrase%,}
@@ -46,16 +49,20 @@ while read -r first second _; do
         echo "kx520ctl.1 lacks '$phrase'"
         missing=1
     fi
-done < <("$tree/usr/bin/kx520ctl" --help | sed -n 's/^  \([a-z][a-z-]*\)/\1/p')
+done < <(sed -n 's/^  \([a-z][a-z-]*\)/\1/p' <<<"$help")
 [ "$missing" = 0 ]
+[ "$phrases" -ge 40 ] || { echo "kx520ctl --help lists only $phrases commands"; exit 1; }
 
-# The unpacked tree starts from its own data (nothing is installed in /usr).
+# The unpacked tree starts from its own data (nothing is installed in /usr),
+# on a session bus of its own (a kx520 already running would take the call),
+# and loads the headset's plug-in from its own tree.
 home="$work/home"
 mkdir -p "$home"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" QT_QPA_PLATFORM=offscreen \
-    timeout 60 "$tree/usr/bin/kx520" --simulate --screenshot "$work/shot.png" --exit-after 4000 >"$work/run.log" 2>&1 ||
-    { cat "$work/run.log"; exit 1; }
+    KX520_DEBUG=1 timeout 60 dbus-run-session -- "$tree/usr/bin/kx520" --simulate=headset \
+    --screenshot "$work/shot.png" --exit-after 4000 >"$work/run.log" 2>&1 || { cat "$work/run.log"; exit 1; }
 head -c 8 "$work/shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || { echo "no screenshot"; cat "$work/run.log"; exit 1; }
+grep -q "audio plug-in loaded" "$work/run.log" || { grep "audio plug-in" "$work/run.log" || cat "$work/run.log"; exit 1; }
 if [ -n "${KX520_PACKAGE_KEEP:-}" ]; then
     rm -rf "$KX520_PACKAGE_KEEP" && mkdir -p "$KX520_PACKAGE_KEEP"
     cp "$deb" "$KX520_PACKAGE_KEEP/" && cp -a "$tree" "$KX520_PACKAGE_KEEP/tree"

@@ -1,6 +1,7 @@
 #include "app/SkinActions.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -22,10 +23,26 @@ QString Error(const QString& why) {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("error"), why}}).toJson(QJsonDocument::Compact));
 }
 
-// Whether the picture can be shown: a skin image by its name, or a file.
+// Whether the picture can be shown: a skin image by its name, or a file,
+// decoded whole (a header alone says nothing of a broken or huge file).
+// Under a picture "root" has no colour: one that cannot be drawn would
+// leave the window see-through.
 bool Readable(const QString& image) {
     QImageReader reader(ui::CResourceManager::Instance().ResolvePath(image));
-    return reader.canRead();
+    return !reader.read().isNull();
+}
+
+// A name of the skin's own folder, its separators and dots made plain;
+// "" when it would leave the folder.
+QString SkinImageName(const QString& image) {
+    QString name = image;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = QDir::cleanPath(name);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.startsWith(QLatin1String("../")) || QFileInfo(name).isAbsolute()) {
+        return {};
+    }
+    return name;
 }
 
 }  // namespace
@@ -42,8 +59,14 @@ void SkinActions::OpenFrame() {
         m_frame->close();
     }
     CMainWnd& window = m_window;
+    // A file that cannot be drawn is refused here, as the command refuses it.
     auto ask = [&window] {
-        return window.AskFile(false, {}, AppWindow::FileKind::kSkinImage);
+        const QString path = window.AskFile(false, {}, AppWindow::FileKind::kSkinImage);
+        if (!path.isEmpty() && !Readable(path)) {
+            window.Ask(QStringLiteral("skin_unreadable"), 0, path);
+            return QString();
+        }
+        return path;
     };
     m_frame = CSkinFrame::Open(&m_window, m_window.FindControl(QStringLiteral("skinbtn")), m_window.Dpi(),
                                ask, m_ini);
@@ -90,10 +113,10 @@ QString SkinActions::Command(const QStringList& args) {
         return StateJson();
     }
     if (verb == QLatin1String("set") && args.size() == 2) {
-        const QString image = args[1];
-        const bool ownFile = QFileInfo(image).isAbsolute();
-        if (!ownFile && (image.isEmpty() || image.split(QLatin1Char('/')).contains(QStringLiteral("..")))) {
-            return Error(QStringLiteral("'%1' is neither a picture of the skin nor a full path").arg(image));
+        const bool ownFile = QFileInfo(args[1]).isAbsolute();
+        const QString image = ownFile ? QDir::cleanPath(args[1]) : SkinImageName(args[1]);
+        if (image.isEmpty()) {
+            return Error(QStringLiteral("'%1' is neither a picture of the skin nor a full path").arg(args[1]));
         }
         if (!Readable(image)) {
             return Error(QStringLiteral("'%1' cannot be read as a picture").arg(image));

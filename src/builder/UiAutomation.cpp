@@ -495,7 +495,7 @@ bool UiAutomation::Screenshot(const QString& path, QString& error) const {
         top = qobject_cast<WindowImplBase*>(top->parentWidget()->window());
     }
     if (top == nullptr) {
-        error = QStringLiteral("cannot write %1").arg(path);
+        error = QStringLiteral("the pop-up's owner is not a skinned window");
         return false;
     }
     QPixmap shot = top->grab();

@@ -57,10 +57,14 @@ const char* AudioSdk::Architecture() {
 #endif
 }
 
-std::vector<std::string> AudioSdk::Candidates(const std::string& executableFolder, const std::string& libDir) {
+std::vector<std::string> AudioSdk::Candidates(const std::string& executableFolder, const std::string& libDir,
+                                               const std::string& relativeLibDir) {
     std::vector<std::string> paths;
     if (!executableFolder.empty()) {
         paths.push_back(executableFolder + "SDK/" + Architecture() + "/" + kFileName);
+    }
+    if (!executableFolder.empty() && !relativeLibDir.empty()) {
+        paths.push_back(executableFolder + "../" + relativeLibDir + "kx520/SDK/" + kFileName);
     }
     if (!libDir.empty()) {
         paths.push_back(libDir + "kx520/SDK/" + kFileName);

@@ -70,8 +70,11 @@ public:
     AudioSdk& operator=(const AudioSdk&) = delete;
 
     // Where the plug-in is looked for: "SDK/<arch>/" beside the executable,
-    // then the installed `<libDir>/kx520/SDK/`. Folders end with '/'.
-    static std::vector<std::string> Candidates(const std::string& executableFolder, const std::string& libDir);
+    // then `../<relativeLibDir>/kx520/SDK/` from it (an installed tree,
+    // wherever it was unpacked), then the configured `<libDir>/kx520/SDK/`.
+    // Folders end with '/'; an empty one is skipped.
+    static std::vector<std::string> Candidates(const std::string& executableFolder, const std::string& libDir,
+                                               const std::string& relativeLibDir = {});
     static const char* Architecture();
 
     // The first candidate that loads with all its entry points; false with

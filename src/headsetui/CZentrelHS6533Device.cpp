@@ -79,7 +79,8 @@ void CZentrelHS6533Device::StartAudio() {
     m_audioStarted = true;
     ShowAudioStatus({"hs_audio_looking", {}, {}});
     const std::vector<std::string> candidates = AudioSdk::Candidates(
-        QCoreApplication::applicationDirPath().toStdString() + "/", std::string(KX520_INSTALL_LIBDIR) + "/");
+        QCoreApplication::applicationDirPath().toStdString() + "/", std::string(KX520_INSTALL_LIBDIR) + "/",
+        std::string(KX520_RELATIVE_LIBDIR) + "/");
     auto report = std::make_shared<HeadsetAudio::StartReport>();
     auto status = std::make_shared<HeadsetAudio::Summary>();
     m_audioQueue->Run(
@@ -88,9 +89,8 @@ void CZentrelHS6533Device::StartAudio() {
             *status = audio.Describe();
         },
         [this, report, status] {
-            if (!report->loaded) {
-                DebugTrace("audio plug-in not loaded: " + report->why);
-            }
+            DebugTrace(report->loaded ? std::string("audio plug-in loaded")
+                                      : "audio plug-in not loaded: " + report->why);
             for (const std::string& message : report->messages) {
                 Tell(QString::fromStdString(message));
             }

@@ -29,6 +29,8 @@ public:
     virtual ~ReceiverImplBase() = default;
     virtual int LinkObserver(Observer* observer) = 0;
     virtual void UnlinkAll() = 0;
+    // An observer that goes away: forget every link to it.
+    virtual void UnlinkObserver(Observer* observer) = 0;
     virtual ReturnT OnPublish(ParamT param) = 0;
     virtual ReturnT OnPublishReply(ParamT param, Observer* observer) = 0;
 };
@@ -39,6 +41,18 @@ template <typename ReturnT, typename ParamT>
 class ObserverImpl : public ObserverImplBase<ReturnT, ParamT> {
 public:
     using Receiver = ReceiverImplBase<ReturnT, ParamT>;
+
+    ObserverImpl() = default;
+    ObserverImpl(const ObserverImpl&) = delete;
+    ObserverImpl& operator=(const ObserverImpl&) = delete;
+    // Receivers that outlive it never reach it again.
+    ~ObserverImpl() override {
+        const auto receivers = m_receivers;
+        m_receivers.clear();
+        for (const auto& [number, receiver] : receivers) {
+            receiver->UnlinkObserver(this);
+        }
+    }
 
     void Subscribe(Receiver* receiver) override {
         if (receiver == nullptr) {

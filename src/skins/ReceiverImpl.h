@@ -32,6 +32,10 @@ public:
         }
     }
 
+    void UnlinkObserver(Observer* observer) override {
+        std::erase_if(m_observers, [observer](const auto& entry) { return entry.second == observer; });
+    }
+
     ReturnT OnPublish(ParamT) override { return ReturnT{}; }
     ReturnT OnPublishReply(ParamT, Observer*) override { return ReturnT{}; }
 

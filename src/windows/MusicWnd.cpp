@@ -1,7 +1,6 @@
 #include "windows/MusicWnd.h"
 
 #include <QKeyEvent>
-#include <QScreen>
 #include <algorithm>
 #include <array>
 
@@ -140,10 +139,8 @@ void MusicWnd::Notify(const ui::Notification& notification) {
 }
 
 void MusicWnd::ScreenChanged() {
+    // Where it is, as the user dragged it there; only its scale follows.
     SetWindowDpi(MonitorDpi(screen()));
-    if (const QScreen* monitor = screen()) {
-        move(KeptInside(pos(), size(), monitor->availableGeometry()));
-    }
 }
 
 void MusicWnd::keyPressEvent(QKeyEvent* event) {

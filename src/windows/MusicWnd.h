@@ -32,7 +32,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // On another monitor: that monitor's DPI, the window kept on it.
+    // On another monitor: that monitor's DPI.
     void ScreenChanged() override;
 
 private:

@@ -115,10 +115,12 @@ TEST(AudioSdkBridge, APluginIsUsedOnlyWhenAllItsEntriesResolveAndRepliesStayTerm
 }
 
 TEST(AudioSdkBridge, ThePluginIsLookedForBesideTheProgramThenWhereItIsInstalled) {
-    const auto paths = AudioSdk::Candidates("/opt/kx520/bin/", "/usr/lib/x86_64-linux-gnu/");
-    ASSERT_EQ(paths.size(), 2u);
+    const auto paths = AudioSdk::Candidates("/opt/kx520/bin/", "/usr/lib/x86_64-linux-gnu/", "lib/");
+    ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(paths[0], std::string("/opt/kx520/bin/SDK/") + AudioSdk::Architecture() + "/osConfLib.so");
-    EXPECT_EQ(paths[1], "/usr/lib/x86_64-linux-gnu/kx520/SDK/osConfLib.so");
+    EXPECT_EQ(paths[1], "/opt/kx520/bin/../lib/kx520/SDK/osConfLib.so");  // the package's tree, anywhere
+    EXPECT_EQ(paths[2], "/usr/lib/x86_64-linux-gnu/kx520/SDK/osConfLib.so");
+    EXPECT_EQ(AudioSdk::Candidates("/opt/kx520/bin/", "").size(), 1u);
 }
 
 }  // namespace

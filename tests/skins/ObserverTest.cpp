@@ -116,6 +116,21 @@ TEST(SkinObserver, ADestroyedReceiverIsNeverToldAgain) {
     EXPECT_EQ(log, std::vector<std::string>{"kept:after"});
 }
 
+TEST(SkinObserver, AnObserverThatGoesFirstIsForgottenByItsReceivers) {
+    ReceiverImpl<int, SkinChangedParam> receiver;
+    Observer kept;
+    {
+        Observer gone;
+        gone.Subscribe(&receiver);
+        kept.Subscribe(&receiver);
+    }
+    // Only the observer still there is linked (and left at the end).
+    Observer another;
+    EXPECT_EQ(receiver.LinkObserver(&another), 2);
+    receiver.UnlinkAll();
+    EXPECT_EQ(kept.Count(), 0u);
+}
+
 TEST(SkinObserver, TheProcessHasOneObserverAndAPlainReceiverAnswersZero) {
     EXPECT_EQ(&SkinObserver(), &SkinObserver());
     Observer one;  // outlive the receiver, which leaves them when it goes

@@ -9,23 +9,24 @@ namespace kx520 {
 namespace {
 
 // The audio-style window moved to another monitor takes that monitor's DPI
-// (here the test screen's, under the 144 rule) and stays on it.
+// (here the test screen's, under the 144 rule).
 class MovedMusicWnd : public MusicWnd {
 public:
     using MusicWnd::ScreenChanged;
 };
 
-TEST(AudioStyleWindow, OnAnotherMonitorItTakesThatMonitorsDpiAndStaysOnIt) {
+TEST(AudioStyleWindow, OnAnotherMonitorItTakesThatMonitorsDpi) {
     MovedMusicWnd window;
     ASSERT_TRUE(window.Create());
-    window.SetWindowDpi(144);
-    ASSERT_EQ(window.WindowDpi(), 144);
-    const QRect area = window.screen()->availableGeometry();
-    window.move(area.right() - 10, area.bottom() - 10);
     window.show();
+    const int monitor = ui::WindowImplBase::MonitorDpi(window.screen());
+    const int other = monitor == 144 ? 96 : 144;  // as the monitor it came from had
+    window.SetWindowDpi(other);
+    ASSERT_EQ(window.WindowDpi(), other);
+    const QSize before = window.size();
     window.ScreenChanged();
-    EXPECT_EQ(window.WindowDpi(), ui::WindowImplBase::MonitorDpi(window.screen()));
-    EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    EXPECT_EQ(window.WindowDpi(), monitor);
+    EXPECT_NE(window.size(), before);  // the layout took the new scale
 }
 
 }  // namespace

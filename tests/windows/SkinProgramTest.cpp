@@ -120,8 +120,11 @@ TEST(SkinProgram, TheCommandChoosesAsThePickerDoesAndRefusesWhatCannotBeShown) {
         {"skin set --color red", 1, "#336699", "", Kept("1", "common/skin/ember.png")},
         {"skin set --color '#12345'", 1, "#336699", "", Kept("1", "common/skin/ember.png")},
         {"skin set ../../../etc/passwd", 1, "#336699", "", Kept("1", "common/skin/ember.png")},
-        {"skin set common/skin/none.png", 1, "#336699", "", Kept("1", "common/skin/ember.png")},
-        {"skin set /nonexistent/wall.png", 1, "#336699", "", Kept("1", "common/skin/ember.png")},
+        {"skin set 'common\\..\\..\\..\\etc\\hosts'", 1, "#336699", "", Kept("1", "common/skin/ember.png")},
+        {"skin set 'common\\skin\\nebula.png'", 0, "", "common/skin/nebula.png", Kept("1", "common/skin/nebula.png")},
+        {"skin set --color '#336699'", 0, "#336699", "", Kept("1", "common/skin/nebula.png")},
+        {"skin set common/skin/none.png", 1, "#336699", "", Kept("1", "common/skin/nebula.png")},
+        {"skin set /nonexistent/wall.png", 1, "#336699", "", Kept("1", "common/skin/nebula.png")},
         {"skin reset", 0, "", "common/background.png", Kept("0", "common/background.png")},
         {"skin", 2, "", "common/background.png", Kept("0", "common/background.png")},
         {"skin set", 2, "", "common/background.png", Kept("0", "common/background.png")},
@@ -132,8 +135,14 @@ TEST(SkinProgram, TheCommandChoosesAsThePickerDoesAndRefusesWhatCannotBeShown) {
         EXPECT_TRUE(Shows(c.colour, c.image)) << Skin().toStyledString();
         EXPECT_EQ(Ini(), c.ini);
     }
-    EXPECT_EQ(test::Ctl("skin set '" + text + "'").exitCode, 1);
-    EXPECT_TRUE(Shows("", "common/background.png"));
+    // Neither a text file nor a picture cut short is shown: "root" has no
+    // colour under a picture, so the window would turn see-through.
+    const std::string cut = temp.Path() + "/cut.png";
+    ASSERT_EQ(test::Shell("head -c 300 '" KX520_TESTS_DIR "/../data/skin/common/skin/ember.png' > '" + cut + "'").exitCode, 0);
+    for (const std::string& file : {text, cut}) {
+        EXPECT_EQ(test::Ctl("skin set '" + file + "'").exitCode, 1) << file;
+        EXPECT_TRUE(Shows("", "common/background.png")) << file;
+    }
 }
 
 }  // namespace
