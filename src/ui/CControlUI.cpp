@@ -393,6 +393,9 @@ void CControlUI::PaintBehind(QPainter& painter) {
         if (!control->m_bkImage.isEmpty()) {
             // A background picture (a skin's) shows in the corners as it
             // would without this control: its part under this rectangle.
+            // The whole rectangle, not only the corners: the rounded fill
+            // leaves a partly covered rim at fractional scales. Qt clips the
+            // paint to what changed, so a lit key costs only its own area.
             painter.fillRect(rect(), palette().color(QPalette::Window));
             painter.save();
             const QPoint offset = mapTo(control, QPoint(0, 0));
